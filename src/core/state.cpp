@@ -1,0 +1,248 @@
+// Definitions and start values of the application state.
+#include "core/state.h"
+
+#include <algorithm>
+#include <cstring>
+
+
+Atomic<HAB> hab{0};
+HMQ hmq{0};
+HINI hini{0};
+Atomic<HWND> hwndFrame{0};
+HWND hwndClient{0};
+HWND hwndTitle{0};
+HWND hwndSys{0};
+HWND hwndMin{0};
+HWND hwndMenu{0};
+HWND hwndPopupMenu{0};
+Atomic<LONG> cxClient{0};
+Atomic<LONG> cyClient{0};
+LONG InitialXPos{5};
+LONG InitialYPos{5};
+LONG AreaSizeX{0};
+LONG AreaSizeY{0};
+BOOL TitleBarHidden{0};
+BOOL UnHideOnExit{1};
+BOOL FontType{6192};
+BOOL AboutOn{1};
+BOOL GameRunning{0};
+BOOL PointerOn{1};
+HPOINTER PlanetPointer{0};
+HPOINTER WaitPointer{0};
+BOOL PlanetsOn{1};
+Atomic<LONG> CurPlanet{107};
+Atomic<SHORT> OldPlanet{0};
+SHORT PlanetTimer{500};
+Atomic<BOOL> Direction{1};
+SHORT CurRotState{1};
+Atomic<BOOL> RandomPlanet{1};
+SHORT Planetloop{0};
+Atomic<BOOL> StarsActive{0};
+Atomic<SHORT> StarType{6172};
+Atomic<HPS> hpsPlanet{0};
+Atomic<BOOL> PlanetsThreadCompleted{1};
+BOOL StatsOn{1};
+Atomic<SHORT> StatsType{6132};
+Atomic<BOOL> StatsRandom{0};
+Atomic<BOOL> StatsBoth{0};
+Atomic<BOOL> StatsThreadCompleted{1};
+SHORT InfoLoop{3};
+SHORT BothStatsLoop{60};
+SHORT DisplayMode{0};
+Atomic<SHORT> HighDriveLetter{3};
+Atomic<BOOL> SwapFileCalcType{1};
+Atomic<float> SwapRedLevel{0.5F};
+Atomic<float> SwapYellowLevel{0.33F};
+ULONG ulFreeMemoryLen{50};
+Atomic<float> PageSize{1.0F};
+float StartingAmountAvail{1.0F};
+float StartingAmountAlloc{1.0F};
+Atomic<float> StartingSwapSize{1.0F};
+float AmountTotal{0.0F};
+float AmountRes{0.0F};
+float AmountFree{0.0F};
+float AmountAvail{0.0F};
+float AmountAlloc{0.0F};
+float ulSwapSize{0.0F};
+float AmountResGraphSize{0.0F};
+float AmountFreeGraphSize{0.0F};
+float AmountAvailGraphSize{0.0F};
+float AmountAllocGraphSize{0.0F};
+float SwapGraphSize{0.0F};
+Atomic<BOOL> fHaveCtryInfo{0};
+Atomic<BOOL> AlarmActivated{0};
+Atomic<BOOL> AlarmType{1};
+BOOL AmPm{1};
+BOOL OffsetType{1};
+LONG Offset{0};
+HWND hwndHelpInstance{0};
+BOOL fHelpEnabled{0};
+BOOL RandomBorders{1};
+UCHAR szAppName[61];
+SWP PlanetPosition;
+UCHAR SWAPFILE[kSwapFileSize];
+UCHAR OrigSwapFilePath[256];
+UCHAR OrigDriveLetter[10];
+float DriveAvail[10];
+QWORD ulFreeMemory[50];
+Shared<FILESTATUS> fs;
+Shared<DATETIME> datetime;
+Shared<COUNTRYINFO> ctryinfo;
+Shared<DATETIME> Alarm1;
+DATETIME Alarm1Saved;
+Shared<AlarmMessageText> AlarmMessage;
+UCHAR szWindowTitle[20];
+UCHAR szLibName[20];
+float AmtResGraphArray[kHistoryLength];
+SHORT AmtResColorArray[kHistoryLength];
+float AmtFreeGraphArray[kHistoryLength];
+SHORT AmtFreeColorArray[kHistoryLength];
+float AmtAvailGraphArray[kHistoryLength];
+SHORT AmtAvailColorArray[kHistoryLength];
+float AmtAllocGraphArray[kHistoryLength];
+SHORT AmtAllocColorArray[kHistoryLength];
+float SwapGraphArray[kHistoryLength];
+SHORT SwapColorArray[kHistoryLength];
+float DriveCGraphArray[kHistoryLength];
+SHORT DriveCColorArray[kHistoryLength];
+float DriveDGraphArray[kHistoryLength];
+SHORT DriveDColorArray[kHistoryLength];
+float DriveEGraphArray[kHistoryLength];
+SHORT DriveEColorArray[kHistoryLength];
+float DriveFGraphArray[kHistoryLength];
+SHORT DriveFColorArray[kHistoryLength];
+float DriveGGraphArray[kHistoryLength];
+SHORT DriveGColorArray[kHistoryLength];
+float DriveHGraphArray[kHistoryLength];
+SHORT DriveHColorArray[kHistoryLength];
+float DriveIGraphArray[kHistoryLength];
+SHORT DriveIColorArray[kHistoryLength];
+float DriveJGraphArray[kHistoryLength];
+SHORT DriveJColorArray[kHistoryLength];
+float DriveKGraphArray[kHistoryLength];
+SHORT DriveKColorArray[kHistoryLength];
+float DriveLGraphArray[kHistoryLength];
+SHORT DriveLColorArray[kHistoryLength];
+
+float* const GraphArrays[kStatisticCount] = {AmtResGraphArray, AmtFreeGraphArray, AmtAvailGraphArray, AmtAllocGraphArray, SwapGraphArray, DriveCGraphArray, DriveDGraphArray, DriveEGraphArray, DriveFGraphArray, DriveGGraphArray, DriveHGraphArray, DriveIGraphArray, DriveJGraphArray, DriveKGraphArray, DriveLGraphArray};
+SHORT* const ColorArrays[kStatisticCount] = {AmtResColorArray, AmtFreeColorArray, AmtAvailColorArray, AmtAllocColorArray, SwapColorArray, DriveCColorArray, DriveDColorArray, DriveEColorArray, DriveFColorArray, DriveGColorArray, DriveHColorArray, DriveIColorArray, DriveJColorArray, DriveKColorArray, DriveLColorArray};
+
+const COUNTRYCODE ctrycode{0, 0};
+const char* const szNamesOfDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char szDateFormat[20] = "%s  %d%s%02d%s%02d ";
+
+namespace {
+
+template <std::size_t N>
+void SetText(UCHAR (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::strncpy(reinterpret_cast<char*>(field), text, N - 1);  // NOLINT
+}
+
+AlarmMessageText AlarmText(const char* text) {
+  AlarmMessageText message{};
+  std::strncpy(message.data(), text, message.size() - 1);
+  return message;
+}
+
+}  // namespace
+
+void ResetApplicationState() {
+  hab.store(0, std::memory_order_relaxed);
+  hmq = 0;
+  hini = 0;
+  hwndFrame.store(0, std::memory_order_relaxed);
+  hwndClient = 0;
+  hwndTitle = 0;
+  hwndSys = 0;
+  hwndMin = 0;
+  hwndMenu = 0;
+  hwndPopupMenu = 0;
+  cxClient.store(0, std::memory_order_relaxed);
+  cyClient.store(0, std::memory_order_relaxed);
+  InitialXPos = 5;
+  InitialYPos = 5;
+  AreaSizeX = 0;
+  AreaSizeY = 0;
+  TitleBarHidden = 0;
+  UnHideOnExit = 1;
+  FontType = 6192;
+  AboutOn = 1;
+  GameRunning = 0;
+  PointerOn = 1;
+  PlanetPointer = 0;
+  WaitPointer = 0;
+  PlanetsOn = 1;
+  CurPlanet.store(107, std::memory_order_relaxed);
+  OldPlanet.store(0, std::memory_order_relaxed);
+  PlanetTimer = 500;
+  Direction.store(1, std::memory_order_relaxed);
+  CurRotState = 1;
+  RandomPlanet.store(1, std::memory_order_relaxed);
+  Planetloop = 0;
+  StarsActive.store(0, std::memory_order_relaxed);
+  StarType.store(6172, std::memory_order_relaxed);
+  hpsPlanet.store(0, std::memory_order_relaxed);
+  PlanetsThreadCompleted.store(1, std::memory_order_relaxed);
+  StatsOn = 1;
+  StatsType.store(6132, std::memory_order_relaxed);
+  StatsRandom.store(0, std::memory_order_relaxed);
+  StatsBoth.store(0, std::memory_order_relaxed);
+  StatsThreadCompleted.store(1, std::memory_order_relaxed);
+  InfoLoop = 3;
+  BothStatsLoop = 60;
+  DisplayMode = 0;
+  HighDriveLetter.store(3, std::memory_order_relaxed);
+  SwapFileCalcType.store(1, std::memory_order_relaxed);
+  SwapRedLevel.store(0.5F, std::memory_order_relaxed);
+  SwapYellowLevel.store(0.33F, std::memory_order_relaxed);
+  ulFreeMemoryLen = 50;
+  PageSize.store(1.0F, std::memory_order_relaxed);
+  StartingAmountAvail = 1.0F;
+  StartingAmountAlloc = 1.0F;
+  StartingSwapSize.store(1.0F, std::memory_order_relaxed);
+  AmountTotal = 0.0F;
+  AmountRes = 0.0F;
+  AmountFree = 0.0F;
+  AmountAvail = 0.0F;
+  AmountAlloc = 0.0F;
+  ulSwapSize = 0.0F;
+  AmountResGraphSize = 0.0F;
+  AmountFreeGraphSize = 0.0F;
+  AmountAvailGraphSize = 0.0F;
+  AmountAllocGraphSize = 0.0F;
+  SwapGraphSize = 0.0F;
+  fHaveCtryInfo.store(0, std::memory_order_relaxed);
+  AlarmActivated.store(0, std::memory_order_relaxed);
+  AlarmType.store(1, std::memory_order_relaxed);
+  AmPm = 1;
+  OffsetType = 1;
+  Offset = 0;
+  hwndHelpInstance = 0;
+  fHelpEnabled = 0;
+  RandomBorders = 1;
+  SetText(szAppName, "");
+  PlanetPosition = SWP{};
+  SetText(SWAPFILE, "C");
+  SetText(OrigSwapFilePath, "");
+  SetText(OrigDriveLetter, "");
+  std::fill(std::begin(DriveAvail), std::end(DriveAvail), 0.0F);
+  std::fill(std::begin(ulFreeMemory), std::end(ulFreeMemory), QWORD{0});
+  fs.store(FILESTATUS{});
+  datetime.store(DATETIME{});
+  ctryinfo.store(COUNTRYINFO{});
+  Alarm1.store(DATETIME{});
+  Alarm1Saved = DATETIME{};
+  AlarmMessage.store(AlarmText("Your Alarm has gone off!!!"));
+  SetText(szWindowTitle, "");
+  SetText(szLibName, "");
+  for (int s = 0; s < kStatisticCount; ++s) {
+    std::fill(GraphArrays[s], GraphArrays[s] + kHistoryLength, 0.0F);
+    std::fill(ColorArrays[s], ColorArrays[s] + kHistoryLength, static_cast<SHORT>(0));
+  }
+}
+
+namespace {
+// The start values hold before main runs, as in a new process.
+const bool kStartValuesSet = (ResetApplicationState(), true);
+}  // namespace

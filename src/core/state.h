@@ -1,0 +1,187 @@
+// The application state: every process-wide variable, once per process, by name.
+// Variables that more than one thread touches are std::atomic (relaxed order is enough) or a
+// Shared<> record taken whole; the rest belong to one thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "platform/types.h"
+
+// A record read and written as one whole value; the lock covers only the copy.
+template <typename T>
+class Shared {
+ public:
+  Shared() = default;
+  explicit Shared(const T& value) : value_(value) {}
+  T load() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return value_;
+  }
+  void store(const T& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    value_ = value;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  T value_{};
+};
+
+template <typename T>
+using Atomic = std::atomic<T>;
+
+constexpr std::size_t kAlarmMessageSize = 40;
+constexpr std::size_t kSwapFileSize = 29;
+using AlarmMessageText = std::array<char, kAlarmMessageSize>;
+
+// ---- window shell
+extern Atomic<HAB> hab;
+extern HMQ hmq;
+extern HINI hini;
+extern Atomic<HWND> hwndFrame;
+extern HWND hwndClient;
+extern HWND hwndTitle;
+extern HWND hwndSys;
+extern HWND hwndMin;
+extern HWND hwndMenu;
+extern HWND hwndPopupMenu;
+extern UCHAR szAppName[61];
+extern Atomic<LONG> cxClient;
+extern Atomic<LONG> cyClient;
+extern LONG InitialXPos;
+extern LONG InitialYPos;
+extern LONG AreaSizeX;
+extern LONG AreaSizeY;
+extern SWP PlanetPosition;
+extern BOOL TitleBarHidden;
+extern BOOL UnHideOnExit;
+extern BOOL FontType;  // holds a menu command id: 6191 or 6192
+extern BOOL AboutOn;
+extern BOOL GameRunning;
+extern BOOL PointerOn;
+constexpr SHORT NumOfPointers = 5;
+extern HPOINTER PlanetPointer;
+extern HPOINTER WaitPointer;
+
+// ---- planet display
+extern BOOL PlanetsOn;
+extern Atomic<LONG> CurPlanet;
+extern Atomic<SHORT> OldPlanet;
+constexpr LONG NumberofPlanets = 75;
+constexpr LONG MinPlanetNum = 101;
+constexpr LONG MaxPlanetNum = 175;
+extern SHORT PlanetTimer;
+extern Atomic<BOOL> Direction;
+extern SHORT CurRotState;
+extern Atomic<BOOL> RandomPlanet;
+extern SHORT Planetloop;
+extern Atomic<BOOL> StarsActive;
+extern Atomic<SHORT> StarType;
+extern Atomic<HPS> hpsPlanet;
+extern Atomic<BOOL> PlanetsThreadCompleted;
+
+// ---- system statistics
+extern BOOL StatsOn;
+extern Atomic<SHORT> StatsType;
+extern Atomic<BOOL> StatsRandom;
+extern Atomic<BOOL> StatsBoth;
+extern Atomic<BOOL> StatsThreadCompleted;
+extern SHORT InfoLoop;
+extern SHORT BothStatsLoop;
+extern SHORT DisplayMode;
+extern Atomic<SHORT> HighDriveLetter;
+extern UCHAR SWAPFILE[kSwapFileSize];  // written only at start-up, before any worker exists
+extern UCHAR OrigSwapFilePath[256];
+extern UCHAR OrigDriveLetter[10];
+extern Atomic<BOOL> SwapFileCalcType;
+extern Atomic<float> SwapRedLevel;
+extern Atomic<float> SwapYellowLevel;
+extern float DriveAvail[10];
+
+// Sampled figures (host-sized system values)
+extern QWORD ulFreeMemory[50];
+extern ULONG ulFreeMemoryLen;  // entries
+extern Shared<FILESTATUS> fs;
+extern Atomic<float> PageSize;
+extern float StartingAmountAvail;
+extern float StartingAmountAlloc;
+extern Atomic<float> StartingSwapSize;
+extern float AmountTotal;
+extern float AmountRes;
+extern float AmountFree;
+extern float AmountAvail;
+extern float AmountAlloc;
+extern float ulSwapSize;
+extern float AmountResGraphSize;
+extern float AmountFreeGraphSize;
+extern float AmountAvailGraphSize;
+extern float AmountAllocGraphSize;
+extern float SwapGraphSize;
+
+// Histories: entry 0 oldest, 49 newest
+constexpr int kHistoryLength = 50;
+extern float AmtResGraphArray[kHistoryLength];
+extern SHORT AmtResColorArray[kHistoryLength];
+extern float AmtFreeGraphArray[kHistoryLength];
+extern SHORT AmtFreeColorArray[kHistoryLength];
+extern float AmtAvailGraphArray[kHistoryLength];
+extern SHORT AmtAvailColorArray[kHistoryLength];
+extern float AmtAllocGraphArray[kHistoryLength];
+extern SHORT AmtAllocColorArray[kHistoryLength];
+extern float SwapGraphArray[kHistoryLength];
+extern SHORT SwapColorArray[kHistoryLength];
+extern float DriveCGraphArray[kHistoryLength];
+extern SHORT DriveCColorArray[kHistoryLength];
+extern float DriveDGraphArray[kHistoryLength];
+extern SHORT DriveDColorArray[kHistoryLength];
+extern float DriveEGraphArray[kHistoryLength];
+extern SHORT DriveEColorArray[kHistoryLength];
+extern float DriveFGraphArray[kHistoryLength];
+extern SHORT DriveFColorArray[kHistoryLength];
+extern float DriveGGraphArray[kHistoryLength];
+extern SHORT DriveGColorArray[kHistoryLength];
+extern float DriveHGraphArray[kHistoryLength];
+extern SHORT DriveHColorArray[kHistoryLength];
+extern float DriveIGraphArray[kHistoryLength];
+extern SHORT DriveIColorArray[kHistoryLength];
+extern float DriveJGraphArray[kHistoryLength];
+extern SHORT DriveJColorArray[kHistoryLength];
+extern float DriveKGraphArray[kHistoryLength];
+extern SHORT DriveKColorArray[kHistoryLength];
+extern float DriveLGraphArray[kHistoryLength];
+extern SHORT DriveLColorArray[kHistoryLength];
+
+// The fifteen histories by statistic number (0 resident ... 4 swap, 5 drive C ... 14 drive L).
+constexpr int kStatisticCount = 15;
+extern float* const GraphArrays[kStatisticCount];
+extern SHORT* const ColorArrays[kStatisticCount];
+
+// ---- clock and alarm
+extern Shared<DATETIME> datetime;
+extern Atomic<BOOL> fHaveCtryInfo;
+extern const COUNTRYCODE ctrycode;
+extern Shared<COUNTRYINFO> ctryinfo;
+extern const char* const szNamesOfDays[7];
+extern const char szDateFormat[20];
+extern Shared<DATETIME> Alarm1;
+extern DATETIME Alarm1Saved;
+extern Atomic<BOOL> AlarmActivated;
+extern Atomic<BOOL> AlarmType;
+extern BOOL AmPm;
+extern BOOL OffsetType;
+extern LONG Offset;
+extern Shared<AlarmMessageText> AlarmMessage;
+
+// ---- help
+extern HWND hwndHelpInstance;
+extern BOOL fHelpEnabled;
+extern UCHAR szWindowTitle[20];
+extern UCHAR szLibName[20];
+
+// ---- kept by the profile only
+extern BOOL RandomBorders;
+
+// Every variable back to its start value (a new process, for tests).
+void ResetApplicationState();

@@ -1,0 +1,19 @@
+// Test seams of the dialog manager. Chosen explicitly by tests; the product never calls them.
+#pragma once
+
+#include <functional>
+
+#include "platform/types.h"
+
+namespace zyl::testing {
+
+// Called on the window thread once each dialog is up and running its modal loop (nested
+// dialogs too), with the dialog's handle and template id. Tests act inside the dialog from here:
+// send it keys and clicks, read its controls, dismiss it. nullptr removes the hook.
+void SetDialogHook(std::function<void(HWND hwndDlg, ULONG idDlg)> hook);
+
+// Real input to a dialog's control, as a user would give it.
+void ClickControl(HWND hwndDlg, ULONG idControl);
+void TypeKey(HWND hwndDlg, int qtKey, const char* text = nullptr);
+
+}  // namespace zyl::testing

@@ -1,0 +1,23 @@
+// Test seams of the kernel services. Chosen explicitly by tests; the product never calls them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/types.h"
+
+namespace zyl::testing {
+
+// DosGetDateTime returns this reading while set; std::nullopt returns to the host clock.
+void SetFixedClock(std::optional<DATETIME> reading);
+// DosBeep calls the recorder (and does not sound or wait) while set; nullptr restores sound.
+void SetBeepRecorder(std::function<void(ULONG freq, ULONG dur)> recorder);
+// The /proc root (default "/proc", or ZYLORAN_PROC) and the drive map (default: the mounted
+// file systems, or ZYLORAN_DRIVES, e.g. "C=/;D=/home"); empty text returns to the default.
+void SetProcRoot(const std::string& root);
+void SetDriveMap(const std::string& map);
+// The layer's current drive and directories back to their start (C:\).
+void ResetCurrentDirectories();
+
+}  // namespace zyl::testing

@@ -1,0 +1,72 @@
+// Inside the layer: every window (frame, client, frame controls, menus, dialogs and their
+// controls, help instances) is a WindowObject in one handle table.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+class QWidget;
+class QFont;
+class QString;
+
+namespace zyl::win {
+
+class WindowObject {
+ public:
+  WindowObject() = default;
+  WindowObject(const WindowObject&) = delete;
+  WindowObject& operator=(const WindowObject&) = delete;
+  virtual ~WindowObject() = default;
+
+  // What the platform does for a message the window's procedure leaves to the default
+  // (WinDefWindowProc, WinDefDlgProc and the layer's own windows).
+  virtual MRESULT DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2);
+  virtual QWidget* Widget() { return nullptr; }
+  virtual BOOL SetText(std::string_view cp437);
+  virtual std::string Text() const { return text_; }
+  // Called once on the window thread when the handle is destroyed; children go first.
+  virtual void Destroy() {}
+
+  HWND hwnd = NULLHANDLE;
+  ULONG id = 0;
+  HWND parent = NULLHANDLE;
+  HWND owner = NULLHANDLE;
+  PFNWP proc = nullptr;  // the application's procedure; nullptr: DefaultProc only
+
+ protected:
+  std::string text_;
+};
+
+// The handle table; safe from any thread.
+HWND Register(std::shared_ptr<WindowObject> window);
+std::shared_ptr<WindowObject> Find(HWND hwnd);
+std::vector<HWND> ChildrenOf(HWND parent);  // in creation order
+// Destroys the window and its children (WM_DESTROY to each, then Destroy()); window thread.
+void DestroyTree(HWND hwnd);
+
+// Calls the window's procedure, or DefaultProc when it has none; window thread.
+MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+bool IsWindowThread();
+// Runs fn on the window thread; with wait, returns when fn has run (at once on that thread).
+void RunOnWindowThread(std::function<void()> fn, bool wait);
+// Nested loop on the window thread: Qt events and the layer's posted messages keep being
+// dispatched (timers tick) until done() returns true. Used by dialogs, menus and message boxes.
+void RunModalLoop(const std::function<bool()>& done);
+
+// Fonts by presentation-parameter text ("8.Helv", "12.Tms Rmn", "10.System Proportional").
+QFont FontFromName(std::string_view pointsDotFace);
+
+// Code page 437 where the program's texts meet Qt.
+QString FromCp437(std::string_view text);
+std::string ToCp437(const QString& text);
+
+// Desktop coordinates (origin lower-left of the primary screen, y up) and Qt's global ones.
+int DesktopHeight();
+
+}  // namespace zyl::win

@@ -1,0 +1,9 @@
+// Hiding and showing the frame controls, the title, the font schemes.
+#pragma once
+
+#include "platform/types.h"
+
+void ToggleFrameControls(HWND hwndFrame);
+void InitTitle(HAB hab, HWND hwnd, UCHAR* szTitle);
+void ApplyFontScheme(BOOL fontType);  // to the attached title bar, system menu and action bar
+PCSZ PopupMenuFont(BOOL fontType);

@@ -1,0 +1,7 @@
+// The statistic as a bar, and the six mountains.
+#pragma once
+
+#include "platform/types.h"
+
+void DrawBarStatistic(HPS hps, SHORT statistic);
+void DrawMountains(HPS hps);
