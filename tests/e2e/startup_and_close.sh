@@ -4,7 +4,7 @@
 # exit code 0.
 set -euo pipefail
 program=$1
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
 start_x
