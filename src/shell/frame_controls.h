@@ -7,3 +7,4 @@ void ToggleFrameControls(HWND hwndFrame);
 void InitTitle(HAB hab, HWND hwnd, UCHAR* szTitle);
 void ApplyFontScheme(BOOL fontType);  // to the attached title bar, system menu and action bar
 PCSZ PopupMenuFont(BOOL fontType);
+void SetWindowFont(HWND hwnd, PCSZ font);  // a "points.face" text, as PP_FONTNAMESIZE takes it

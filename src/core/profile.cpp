@@ -1,0 +1,207 @@
+// The settings in the profile: load at start-up, save on "Save Now", the swap directory at
+// every start.
+#include "core/profile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/state.h"
+#include "platform/prf.h"
+#include "platform/win.h"
+
+namespace {
+
+constexpr PCSZ kApp = "Zyloran";
+constexpr ULONG kQueryBufferSize = 50;
+constexpr ULONG kDataNumberSize = 100;
+constexpr std::size_t kMaxSwapDirectoryLength = 16;  // leaves room for "\SWAPPER.DAT"
+
+using QueryBuffer = char[kQueryBufferSize];
+
+LONG QueryTextNumber(PCSZ key, PCSZ defaultText) {
+  QueryBuffer text{};
+  PrfQueryProfileString(hini, kApp, key, defaultText, text, kQueryBufferSize);
+  text[kQueryBufferSize - 1] = '\0';
+  return TextToLong(text);
+}
+
+LONG QueryDataNumber(PCSZ key, LONG defaultNumber) {
+  return PrfQueryProfileInt(hini, kApp, key, defaultNumber);
+}
+
+// The text value cut to fit a field of fieldSize bytes.
+void QueryText(PCSZ key, PCSZ defaultText, char* field, std::size_t fieldSize) {
+  QueryBuffer text{};
+  PrfQueryProfileString(hini, kApp, key, defaultText, text, kQueryBufferSize);
+  text[kQueryBufferSize - 1] = '\0';
+  std::memset(field, 0, fieldSize);
+  std::strncpy(field, text, fieldSize - 1);
+}
+
+void WriteTextNumber(PCSZ key, LONG value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  PrfWriteProfileString(hini, kApp, key, text);
+}
+
+void WriteDataNumber(PCSZ key, LONG value) {
+  char block[kDataNumberSize] = {};
+  std::snprintf(block, sizeof block, "%d", value);
+  PrfWriteProfileData(hini, kApp, key, block, kDataNumberSize);
+}
+
+void WriteText(PCSZ key, PCSZ text) { PrfWriteProfileString(hini, kApp, key, text); }
+
+// Fields narrower than the stored number keep only its low bits.
+SHORT CutToShort(LONG value) { return static_cast<SHORT>(static_cast<USHORT>(value)); }
+UCHAR CutToByte(LONG value) { return static_cast<UCHAR>(value); }
+
+// The profile keeps the method only; its two colour levels come with it.
+void SetSwapMethod(BOOL totalMemoryMethod) {
+  SwapFileCalcType.store(totalMemoryMethod, std::memory_order_relaxed);
+  SwapRedLevel.store(totalMemoryMethod != 0 ? 0.5F : 6.0F, std::memory_order_relaxed);
+  SwapYellowLevel.store(totalMemoryMethod != 0 ? 0.33F : 3.0F, std::memory_order_relaxed);
+}
+
+void LoadWindowShellNumbers() {
+  InitialXPos = QueryTextNumber("XPosition", "5");
+  InitialYPos = QueryTextNumber("YPosition", "5");
+  PlanetsOn = static_cast<BOOL>(QueryTextNumber("PlanetsOn", "1"));
+  CurPlanet.store(QueryTextNumber("CurPlanet", "107"), std::memory_order_relaxed);
+  RandomPlanet.store(static_cast<BOOL>(QueryTextNumber("RandomPlanet", "1")),
+                     std::memory_order_relaxed);
+  RandomBorders = static_cast<BOOL>(QueryTextNumber("RandomBorders", "1"));
+  TitleBarHidden = static_cast<BOOL>(QueryTextNumber("TitleBarHidden", "0"));
+  StatsOn = static_cast<BOOL>(QueryTextNumber("StatsOn", "1"));
+  StatsRandom.store(static_cast<BOOL>(QueryTextNumber("StatsRandom", "0")),
+                    std::memory_order_relaxed);
+  StatsBoth.store(static_cast<BOOL>(QueryDataNumber("StatsBoth", 0)), std::memory_order_relaxed);
+  UnHideOnExit = static_cast<BOOL>(QueryDataNumber("UnHideOnExit", 1));
+  if (UnHideOnExit != 0) {
+    TitleBarHidden = 0;
+  }
+}
+
+void LoadAlarm() {
+  DATETIME alarm = Alarm1.load();
+  alarm.hours = CutToByte(QueryDataNumber("AlarmHours", 12));
+  alarm.minutes = CutToByte(QueryDataNumber("AlarmMinutes", 0));
+  Alarm1.store(alarm);
+  Alarm1Saved.hours = CutToByte(QueryDataNumber("AlarmSavedHours", 12));
+  Alarm1Saved.minutes = CutToByte(QueryDataNumber("AlarmSavedMinutes", 0));
+  AlarmActivated.store(static_cast<BOOL>(QueryDataNumber("AlarmActive", 0)),
+                       std::memory_order_relaxed);
+  Offset = QueryDataNumber("Offset", 0);
+  AlarmMessageText message{};
+  QueryText("AlarmMessage", "Alarm is ringing!", message.data(), message.size());
+  AlarmMessage.store(message);
+  AmPm = static_cast<BOOL>(QueryDataNumber("AmPm", 1));
+  OffsetType = static_cast<BOOL>(QueryDataNumber("OffsetType", 1));
+  AlarmType.store(static_cast<BOOL>(QueryDataNumber("AlarmType", 1)), std::memory_order_relaxed);
+}
+
+void LoadDisplayChoices() {
+  PlanetTimer = CutToShort(QueryDataNumber("PlanetTimer", 500));
+  Direction.store(static_cast<BOOL>(QueryDataNumber("Direction", 1)), std::memory_order_relaxed);
+  FontType = static_cast<BOOL>(QueryDataNumber("FontType", 6192));
+  StarType.store(CutToShort(QueryDataNumber("StarType", 6172)), std::memory_order_relaxed);
+  StarsActive.store(static_cast<BOOL>(QueryDataNumber("StarsActive", 0)),
+                    std::memory_order_relaxed);
+  StatsType.store(CutToShort(QueryDataNumber("StatsType", 6132)), std::memory_order_relaxed);
+  SetSwapMethod(static_cast<BOOL>(QueryDataNumber("SwapFileCalcType", 1)));
+  AboutOn = static_cast<BOOL>(QueryDataNumber("AboutActive", 1));
+  PointerOn = static_cast<BOOL>(QueryDataNumber("PointersActive", 1));
+}
+
+// A directory too long for the field is refused: the start value stands and the swap check
+// asks for one.
+void LoadSwapDirectory() {
+  QueryBuffer directory{};
+  QueryText("Swapfile", "C:\\os2\\system", directory, sizeof directory);
+  const std::size_t length = std::strlen(directory);
+  if (length <= kMaxSwapDirectoryLength) {
+    std::memset(SWAPFILE, 0, sizeof SWAPFILE);
+    std::memcpy(SWAPFILE, directory, length);
+  }
+}
+
+LONG AsLong(BOOL value) { return static_cast<LONG>(value); }
+
+void SavePosition() {
+  WinQueryWindowPos(hwndFrame.load(std::memory_order_relaxed), &PlanetPosition);
+  WriteTextNumber("XPosition", PlanetPosition.x);
+  WriteTextNumber("YPosition", PlanetPosition.y);
+}
+
+void SaveWindowShellNumbers() {
+  WriteTextNumber("PlanetsOn", AsLong(PlanetsOn));
+  WriteTextNumber("CurPlanet", CurPlanet.load(std::memory_order_relaxed));
+  WriteTextNumber("RandomPlanet", AsLong(RandomPlanet.load(std::memory_order_relaxed)));
+  WriteTextNumber("RandomBorders", AsLong(RandomBorders));
+  WriteTextNumber("TitleBarHidden", UnHideOnExit != 0 ? 0 : AsLong(TitleBarHidden));
+  WriteTextNumber("StatsOn", AsLong(StatsOn));
+  WriteTextNumber("StatsRandom", AsLong(StatsRandom.load(std::memory_order_relaxed)));
+  WriteDataNumber("StatsBoth", AsLong(StatsBoth.load(std::memory_order_relaxed)));
+  WriteDataNumber("StatsType", StatsType.load(std::memory_order_relaxed));
+  WriteDataNumber("SwapFileCalcType", AsLong(SwapFileCalcType.load(std::memory_order_relaxed)));
+  WriteDataNumber("UnHideOnExit", AsLong(UnHideOnExit));
+}
+
+void SaveAlarm() {
+  const DATETIME alarm = Alarm1.load();
+  WriteDataNumber("AlarmHours", alarm.hours);
+  WriteDataNumber("AlarmMinutes", alarm.minutes);
+  WriteDataNumber("AlarmSavedHours", Alarm1Saved.hours);
+  WriteDataNumber("AlarmSavedMinutes", Alarm1Saved.minutes);
+  WriteDataNumber("AlarmActive", AsLong(AlarmActivated.load(std::memory_order_relaxed)));
+  WriteDataNumber("Offset", Offset);
+  WriteDataNumber("AmPm", AsLong(AmPm));
+  WriteDataNumber("OffsetType", AsLong(OffsetType));
+  WriteDataNumber("AlarmType", AsLong(AlarmType.load(std::memory_order_relaxed)));
+}
+
+void SaveDisplayChoices() {
+  WriteDataNumber("PlanetTimer", PlanetTimer);
+  WriteText("AlarmMessage", AlarmMessage.load().data());
+  WriteDataNumber("Direction", AsLong(Direction.load(std::memory_order_relaxed)));
+  WriteDataNumber("FontType", AsLong(FontType));
+  WriteDataNumber("StarType", StarType.load(std::memory_order_relaxed));
+  WriteDataNumber("StarsActive", AsLong(StarsActive.load(std::memory_order_relaxed)));
+  WriteDataNumber("AboutActive", AsLong(AboutOn));
+  WriteDataNumber("PointersActive", AsLong(PointerOn));
+}
+
+}  // namespace
+
+LONG TextToLong(PCSZ text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+    ++p;
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') {
+    ++p;
+  }
+  // Digits beyond the range wrap, as the low 32 bits of the number, instead of overflowing.
+  ULONG magnitude = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    magnitude = magnitude * 10U + static_cast<ULONG>(*p - '0');
+  }
+  return static_cast<LONG>(negative ? 0U - magnitude : magnitude);
+}
+
+void GetINIInfo() {
+  LoadWindowShellNumbers();
+  LoadAlarm();
+  LoadDisplayChoices();
+  LoadSwapDirectory();
+}
+
+void SaveINIInfo() {
+  SavePosition();
+  SaveWindowShellNumbers();
+  SaveAlarm();
+  SaveDisplayChoices();
+}
+
+void SaveSwapInINI() { WriteText("Swapfile", reinterpret_cast<PCSZ>(SWAPFILE)); }
