@@ -70,10 +70,9 @@ std::string ProblemOf(const Panel& panel) {
 
 class Parser {
  public:
-  HelpFile& file;
-  std::vector<Panel>& panels;
-  std::vector<FileProblem>& problems;
-  USHORT& usingHelpPanel;
+  std::vector<Panel> panels;
+  std::vector<FileProblem> problems;
+  USHORT usingHelpPanel = 0;
 
   void Run(std::string_view text) {
     std::size_t start = 0;
@@ -113,7 +112,8 @@ class Parser {
       problems.push_back({lineNumber, "a panel needs a number from 1 to 65535"});
       return;
     }
-    if (file.Find(*number) != nullptr) {
+    if (std::any_of(panels.begin(), panels.end(),
+                    [&](const Panel& panel) { return panel.number == *number; })) {
       problems.push_back({lineNumber, "panel " + std::to_string(*number) + " is defined twice"});
       return;
     }
@@ -190,9 +190,12 @@ const Panel* HelpFile::Find(USHORT number) const {
 }
 
 HelpFile ParseHelpFile(std::string_view text) {
-  HelpFile file;
-  Parser parser{file, file.panels_, file.problems_, file.usingHelpPanel_};
+  Parser parser;
   parser.Run(text);
+  HelpFile file;
+  file.panels_ = std::move(parser.panels);
+  file.problems_ = std::move(parser.problems);
+  file.usingHelpPanel_ = parser.usingHelpPanel;
   return file;
 }
 
