@@ -2,3 +2,5 @@
 #pragma once
 
 void CheckAlarm();  // last step of every statistics run
+// Forgets the previous run's clock reading, as at process start.
+void ResetAlarmTrigger();

@@ -5,3 +5,5 @@
 
 void DrawBarStatistic(HPS hps, SHORT statistic);
 void DrawMountains(HPS hps);
+// A drawing coordinate truncated toward zero, held inside the range a coordinate can take.
+LONG TruncateToPel(double value);

@@ -8,3 +8,10 @@ void CaptureShowReference();      // at every WM_SHOW
 void SampleStatistics();          // every fourth statistics run
 float ComputeFree(SHORT DriveNum, SHORT Index);
 void SelectSwapMethod(BOOL totalMemoryMethod);  // the method and its two levels
+
+// What the displays show of statistic 0..4 (resident, free, available, to allocate, swap) as
+// last sampled: its figure in Kb and its fraction.
+float MemoryFigure(int statistic);
+float MemoryFraction(int statistic);
+// Drive statistic 5..14 measured afresh: its free percentage truncated, DriveAvail filled.
+SHORT MeasureDriveLevel(int statistic);
