@@ -29,6 +29,8 @@ class WindowObject {
   virtual QWidget* Widget() { return nullptr; }
   virtual BOOL SetText(std::string_view cp437);
   virtual std::string Text() const { return text_; }
+  // PP_FONTNAMESIZE: sets the widget's font (menus also their submenus).
+  virtual BOOL SetPresFont(const QFont& font);
   // Called once on the window thread when the handle is destroyed; children go first.
   virtual void Destroy() {}
 

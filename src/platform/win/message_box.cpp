@@ -1,0 +1,105 @@
+// Message boxes: shown on the window thread; a worker's call waits there until dismissed.
+#include <QMessageBox>
+#include <QPointer>
+#include <mutex>
+#include <set>
+
+#include "platform/testing/win_seams.h"
+#include "platform/win.h"
+#include "platform/win/layer.h"
+#include "platform/win/window_object.h"
+
+namespace zyl::win {
+namespace {
+
+constexpr ULONG kIconMask = 0x00F0;
+constexpr int kEndedByLayer = -1;
+
+std::mutex handlerMutex;
+std::function<ULONG(const testing::MessageBoxCall&)>& handler() {
+  static std::function<ULONG(const testing::MessageBoxCall&)> h;
+  return h;
+}
+
+// Window thread only.
+std::set<QMessageBox*>& openBoxes() {
+  static std::set<QMessageBox*> boxes;
+  return boxes;
+}
+
+QMessageBox::Icon IconOf(ULONG style) {
+  switch (style & kIconMask) {
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_INFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+QWidget* WidgetOf(HWND hwnd) {
+  auto window = Find(hwnd);
+  return window ? window->Widget() : nullptr;
+}
+
+ULONG ShowRealBox(const testing::MessageBoxCall& call) {
+  QWidget* owner = WidgetOf(call.owner);
+  QMessageBox box(owner != nullptr ? owner->window() : nullptr);
+  box.setWindowTitle(FromCp437(call.title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FromCp437(call.text));
+  box.setIcon(IconOf(call.style));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if ((call.style & MB_SYSTEMMODAL) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  openBoxes().insert(&box);
+  int answer = 0;
+  {
+    ModalScope scope;
+    answer = box.exec();
+  }
+  openBoxes().erase(&box);
+  return answer == kEndedByLayer ? MBID_ERROR : MBID_OK;
+}
+
+ULONG ShowBox(const testing::MessageBoxCall& call) {
+  std::function<ULONG(const testing::MessageBoxCall&)> recorder;
+  {
+    std::lock_guard lock(handlerMutex);
+    recorder = handler();
+  }
+  return recorder ? recorder(call) : ShowRealBox(call);
+}
+
+}  // namespace
+
+void EndOpenMessageBoxes() {
+  for (QMessageBox* box : openBoxes()) box->done(kEndedByLayer);
+}
+
+}  // namespace zyl::win
+
+namespace zyl::testing {
+
+void SetMessageBoxHandler(std::function<ULONG(const MessageBoxCall&)> newHandler) {
+  std::lock_guard lock(zyl::win::handlerMutex);
+  zyl::win::handler() = std::move(newHandler);
+}
+
+}  // namespace zyl::testing
+
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
+  if (zyl::win::IsClosing()) return MBID_ERROR;
+  zyl::testing::MessageBoxCall call{hwndParent,
+                                    hwndOwner,
+                                    pszText != nullptr ? pszText : "",
+                                    pszCaption != nullptr ? pszCaption : "",
+                                    idWindow,
+                                    flStyle,
+                                    zyl::win::IsWindowThread()};
+  ULONG result = MBID_ERROR;
+  bool shown = zyl::win::RunOnWindowThreadAndWait([&] { result = zyl::win::ShowBox(call); });
+  return shown ? result : MBID_ERROR;
+}

@@ -1,0 +1,311 @@
+// The anchor block, the window thread, the queue of posted messages and nested loops.
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "platform/dos/threads.h"
+#include "platform/testing/win_seams.h"
+#include "platform/win.h"
+#include "platform/win/layer.h"
+#include "platform/win/window_object.h"
+
+namespace zyl::win {
+namespace {
+
+constexpr int kTerminateWaitMs = 3000;
+constexpr int kIdlePollMs = 10;
+const QEvent::Type kQueueEvent = static_cast<QEvent::Type>(QEvent::User + 77);
+
+// Lives on the window thread: wakes Qt's loop for posted messages and runs marshalled calls.
+class Waker : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != kQueueEvent) return QObject::event(event);
+    wakePending.store(false, std::memory_order_relaxed);
+    if (modalDepth > 0) DispatchQueued();
+    return true;
+  }
+  std::atomic<bool> wakePending{false};
+  int modalDepth = 0;  // window thread only
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::deque<PostedMessage> messages;
+};
+
+Queue& queue() {
+  static Queue q;
+  return q;
+}
+
+QPointer<Waker>& waker() {
+  static QPointer<Waker> w;
+  return w;
+}
+
+std::atomic<bool> closing{false};
+std::mutex habMutex;
+std::set<HAB> liveAnchorBlocks;
+std::set<HMQ> liveQueues;
+
+bool Coalesces(const PostedMessage& queued, const PostedMessage& message) {
+  if (queued.hwnd != message.hwnd || queued.msg != message.msg) return false;
+  if (message.msg == WM_PAINT) return true;
+  return message.msg == WM_TIMER && queued.mp1 == message.mp1;
+}
+
+void WakeWindowThread() {
+  Waker* w = waker().data();
+  if (w == nullptr || w->wakePending.exchange(true, std::memory_order_relaxed)) return;
+  QCoreApplication::postEvent(w, new QEvent(kQueueEvent));
+}
+
+bool HaveDisplay() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+bool EnsureApplication() {
+  if (QApplication::instance() != nullptr) return true;
+  if (!HaveDisplay()) {
+    std::fputs("zyloran: no display to open (DISPLAY is not set)\n", stderr);
+    return false;
+  }
+  static int argc = 1;
+  static char name[] = "zyloran";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // kept for the whole process
+  QApplication::setQuitOnLastWindowClosed(false);
+  return true;
+}
+
+struct PendingCall {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;
+  bool started = false;
+};
+
+std::mutex pendingMutex;
+std::set<std::shared_ptr<PendingCall>> pendingCalls;
+
+void WaitForWorkersWhileDispatching() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTerminateWaitMs);
+  while (!zyl::dos::WaitForThreadsIdle(kIdlePollMs)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kIdlePollMs);
+    AbandonPendingCalls();
+    if (std::chrono::steady_clock::now() > deadline) break;
+  }
+}
+
+}  // namespace
+
+void PostToQueue(const PostedMessage& message) {
+  {
+    std::lock_guard lock(queue().mutex);
+    auto& messages = queue().messages;
+    bool coalesced = std::any_of(messages.begin(), messages.end(),
+                                 [&](const PostedMessage& q) { return Coalesces(q, message); });
+    if (!coalesced) messages.push_back(message);
+  }
+  WakeWindowThread();
+}
+
+bool TakeFromQueue(PostedMessage* message) {
+  std::lock_guard lock(queue().mutex);
+  if (queue().messages.empty()) return false;
+  *message = queue().messages.front();
+  queue().messages.pop_front();
+  return true;
+}
+
+void ClearQueue() {
+  std::lock_guard lock(queue().mutex);
+  queue().messages.clear();
+}
+
+void DispatchQueued() {
+  PostedMessage message{};
+  while (TakeFromQueue(&message)) {
+    if (message.msg != WM_QUIT) Dispatch(message.hwnd, message.msg, message.mp1, message.mp2);
+  }
+}
+
+ModalScope::ModalScope() {
+  if (Waker* w = waker().data()) ++w->modalDepth;
+  WakeWindowThread();
+}
+
+ModalScope::~ModalScope() {
+  if (Waker* w = waker().data()) --w->modalDepth;
+}
+
+bool IsClosing() { return closing.load(std::memory_order_relaxed); }
+void SetClosing(bool value) { closing.store(value, std::memory_order_relaxed); }
+
+void AbandonPendingCalls() {
+  std::lock_guard lock(pendingMutex);
+  for (const auto& call : pendingCalls) {
+    std::lock_guard callLock(call->mutex);
+    if (call->started) continue;
+    call->abandoned = true;
+    call->done.notify_all();
+  }
+}
+
+bool RunOnWindowThreadAndWait(const std::function<void()>& fn) {
+  if (IsWindowThread()) {
+    fn();
+    return true;
+  }
+  Waker* w = waker().data();
+  if (w == nullptr || IsClosing()) return false;
+  auto call = std::make_shared<PendingCall>();
+  {
+    std::lock_guard lock(pendingMutex);
+    pendingCalls.insert(call);
+  }
+  QMetaObject::invokeMethod(
+      w,
+      [call, fn] {
+        {
+          std::lock_guard lock(call->mutex);
+          if (call->abandoned) return;
+          call->started = true;
+        }
+        fn();
+        std::lock_guard lock(call->mutex);
+        call->finished = true;
+        call->done.notify_all();
+      },
+      Qt::QueuedConnection);
+  bool ran = false;
+  {
+    std::unique_lock lock(call->mutex);
+    call->done.wait(lock, [&] { return call->finished || call->abandoned; });
+    ran = call->finished;
+  }
+  std::lock_guard lock(pendingMutex);
+  pendingCalls.erase(call);
+  return ran;
+}
+
+bool IsWindowThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+void RunOnWindowThread(std::function<void()> fn, bool wait) {
+  if (wait) {
+    RunOnWindowThreadAndWait(fn);
+    return;
+  }
+  if (Waker* w = waker().data()) QMetaObject::invokeMethod(w, std::move(fn), Qt::QueuedConnection);
+}
+
+void RunModalLoop(const std::function<bool()>& done) {
+  ModalScope scope;
+  DispatchQueued();
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    DispatchQueued();
+  }
+}
+
+}  // namespace zyl::win
+
+using zyl::testing::ShouldFail;
+
+HAB WinInitialize(ULONG) {
+  if (ShouldFail("WinInitialize") || !zyl::win::EnsureApplication()) return NULLHANDLE;
+  auto& w = zyl::win::waker();
+  if (w.isNull()) w = new zyl::win::Waker;
+  zyl::win::SetClosing(false);
+  HAB hab = zyl::win::NewHandle();
+  std::lock_guard lock(zyl::win::habMutex);
+  zyl::win::liveAnchorBlocks.insert(hab);
+  return hab;
+}
+
+BOOL WinTerminate(HAB hab) {
+  {
+    std::lock_guard lock(zyl::win::habMutex);
+    if (zyl::win::liveAnchorBlocks.erase(hab) == 0) return FALSE;
+  }
+  zyl::win::SetClosing(true);
+  zyl::win::AbandonPendingCalls();
+  zyl::win::EndOpenMessageBoxes();
+  zyl::win::WaitForWorkersWhileDispatching();
+  zyl::win::StopAllTimers();
+  zyl::win::DestroyAllWindows();
+  zyl::win::ClearQueue();
+  return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  if (ShouldFail("WinCreateMsgQueue")) return NULLHANDLE;
+  std::lock_guard lock(zyl::win::habMutex);
+  if (zyl::win::liveAnchorBlocks.count(hab) == 0) return NULLHANDLE;
+  HMQ hmq = zyl::win::NewHandle();
+  zyl::win::liveQueues.insert(hmq);
+  return hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  std::lock_guard lock(zyl::win::habMutex);
+  return zyl::win::liveQueues.erase(hmq) != 0 ? TRUE : FALSE;
+}
+
+BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
+  if (pqmsg == nullptr || !zyl::win::IsWindowThread()) return FALSE;
+  zyl::win::PostedMessage message{};
+  while (!zyl::win::TakeFromQueue(&message)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  *pqmsg = QMSG{message.hwnd,
+                message.msg,
+                message.mp1,
+                message.mp2,
+                WinGetCurrentTime(NULLHANDLE),
+                POINTL{0, 0},
+                0};
+  return message.msg == WM_QUIT ? FALSE : TRUE;
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
+  if (pqmsg == nullptr) return nullptr;
+  return zyl::win::Dispatch(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_QUIT && !zyl::win::Find(hwnd)) return FALSE;
+  zyl::win::PostToQueue({hwnd, msg, mp1, mp2});
+  return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  MRESULT result = nullptr;
+  zyl::win::RunOnWindowThreadAndWait([&] { result = zyl::win::Dispatch(hwnd, msg, mp1, mp2); });
+  return result;
+}
+
+ULONG WinGetCurrentTime(HAB) {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
