@@ -5,6 +5,12 @@
 
 constexpr USHORT DID_OK = 1;
 constexpr USHORT DID_CANCEL = 2;
+constexpr ULONG DID_ERROR = 0xFFFF;  // WinDlgBox: the dialog could not be made
+
+// WM_CONTROL notification codes (high 16 bits of mp1)
+constexpr USHORT BN_CLICKED = 1;
+constexpr USHORT EN_CHANGE = 4;
+constexpr USHORT CBN_LBSELECT = 2;
 
 // Buttons
 constexpr ULONG BM_QUERYCHECK = 0x0124;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/types.h"
 
@@ -11,6 +12,11 @@ namespace zyl::testing {
 // dialogs too), with the dialog's handle and template id. Tests act inside the dialog from here:
 // send it keys and clicks, read its controls, dismiss it. nullptr removes the hook.
 void SetDialogHook(std::function<void(HWND hwndDlg, ULONG idDlg)> hook);
+
+// Called whenever a dialog control's text is set (WinSetWindowText, WinSetDlgItemText), with
+// the text it then holds. nullptr removes the observer.
+void SetControlTextObserver(
+    std::function<void(HWND hwndDlg, ULONG idControl, const std::string& cp437)> observer);
 
 // Real input to a dialog's control, as a user would give it.
 void ClickControl(HWND hwndDlg, ULONG idControl);

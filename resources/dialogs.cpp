@@ -1,0 +1,267 @@
+// The program's dialog templates, in dialog units with the origin at the lower-left corner.
+#include <array>
+#include <span>
+
+#include "platform/resources.h"
+#include "platform/win.h"
+
+namespace zyl::res {
+namespace {
+
+using K = ControlKind;
+
+constexpr ULONG kDialogFrame = FCF_TITLEBAR | FCF_BORDER;
+constexpr ULONG kDialogStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS;
+constexpr ULONG kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr ULONG kTabGroup = WS_VISIBLE | WS_TABSTOP | WS_GROUP;
+constexpr ULONG kGroup = WS_VISIBLE | WS_GROUP;
+constexpr ULONG kPlain = WS_VISIBLE;
+constexpr LONG kBlack = 0x000000;
+constexpr USHORT kAnyId = 9999;
+constexpr USHORT kNoId = 65535;
+
+constexpr DialogControl Text(USHORT id, const char* text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                             ULONG align = DT_LEFT | DT_TOP) {
+  return {K::Text, id, text, x, y, cx, cy, kPlain | align, 0, nullptr, -1, 0};
+}
+constexpr DialogControl Bitmap(ULONG bitmap, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return {K::Bitmap, kAnyId, nullptr, x, y, cx, cy, kGroup, bitmap, nullptr, -1, 0};
+}
+constexpr DialogControl Rect(K kind, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return {kind, id, nullptr, x, y, cx, cy, kPlain, 0, nullptr, kBlack, 0};
+}
+constexpr DialogControl Button(K kind, USHORT id, const char* text, SHORT x, SHORT y, SHORT cx,
+                               SHORT cy, ULONG style = kTabGroup) {
+  return {kind, id, text, x, y, cx, cy, style, 0, nullptr, -1, 0};
+}
+constexpr DialogControl Entry(USHORT id, const char* text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                              USHORT limit) {
+  return {K::EntryField, id, text, x, y, cx, cy, kTabGroup, 0, nullptr, -1, limit};
+}
+
+// ---- the picture border shared by the start-up status dialog and the About box
+constexpr int kBorderPictures = 30;
+constexpr std::array<DialogControl, kBorderPictures> PictureBorder() {
+  std::array<DialogControl, kBorderPictures> border{};
+  constexpr SHORT kSide = 32;
+  int n = 0;
+  ULONG bitmap = 16001;
+  for (SHORT y : {1, 14, 26, 38, 50, 62, 74}) border[n++] = Bitmap(bitmap++, 1, y, kSide, kSide);
+  for (SHORT x = 17; x <= 145; x += 16) border[n++] = Bitmap(bitmap++, x, 74, kSide, kSide);
+  for (SHORT y : {62, 50, 38, 26, 14, 1}) border[n++] = Bitmap(bitmap++, 145, y, kSide, kSide);
+  for (SHORT x = 129; x >= 65; x -= 16) border[n++] = Bitmap(bitmap++, x, 1, kSide, kSide);
+  ULONG stars = 12007;
+  for (SHORT x : {49, 33, 17}) border[n++] = Bitmap(stars++, x, 1, kSide, kSide);
+  return border;
+}
+
+template <std::size_t A, std::size_t B>
+constexpr std::array<DialogControl, A + B> Join(const std::array<DialogControl, A>& a,
+                                                const std::array<DialogControl, B>& b) {
+  std::array<DialogControl, A + B> all{};
+  for (std::size_t i = 0; i < A; ++i) all[i] = a[i];
+  for (std::size_t i = 0; i < B; ++i) all[A + i] = b[i];
+  return all;
+}
+
+// ---- 7601: start-up status
+constexpr std::array<DialogControl, 13> kStatusBody{{
+    Text(kAnyId, "0%", 23, 62, 12, 10, DT_LEFT | DT_BOTTOM),
+    Text(7607, "50%", 70, 62, 17, 10, DT_LEFT | DT_BOTTOM),
+    Text(7608, "100%", 115, 62, 21, 8, DT_LEFT | DT_BOTTOM),
+    Rect(K::Frame, 7600, 25, 57, 105, 5),
+    {K::Text, 7604, "", 26, 58, 103, 3, kPlain | DT_LEFT | DT_TOP, 0, "8.Helv", kBlack, 0},
+    Text(kAnyId, "Status:", 22, 30, 40, 10, DT_LEFT | DT_VCENTER),
+    Rect(K::Frame, 7602, 52, 32, 77, 10),
+    {K::Text, 7603, "Opening INI...", 55, 33, 73, 7, kPlain | DT_LEFT | DT_TOP, 0, "8.Helv", kBlack,
+     0},
+    Rect(K::FilledRect, 7609, 26, 56, 104, 1),
+    Rect(K::FilledRect, 7610, 130, 56, 1, 5),
+    Rect(K::FilledRect, 7611, 53, 31, 77, 1),
+    Rect(K::FilledRect, 7612, 129, 31, 1, 10),
+}};
+constexpr auto kStatusControls = Join(PictureBorder(), kStatusBody);
+
+// ---- 15017: About
+constexpr std::array<DialogControl, 6> kAboutBody{{
+    Text(kAnyId, "Zyloran v1.2", 40, 60, 80, 10, DT_CENTER | DT_VCENTER),
+    Text(kAnyId, "A turning planet, a clock,", 19, 50, 120, 10, DT_CENTER | DT_VCENTER),
+    Text(kAnyId, "an alarm and live statistics", 22, 40, 120, 10, DT_CENTER | DT_VCENTER),
+    Text(kAnyId, "for your desktop.", 22, 30, 120, 10, DT_CENTER | DT_VCENTER),
+    Button(K::DefaultPushButton, 1, "~Okay...", 25, 17, 35, 15),
+    Button(K::PushButton, 1235, "~Internet Info", 60, 17, 75, 15, kTab),
+}};
+constexpr auto kAboutControls = Join(PictureBorder(), kAboutBody);
+
+// ---- 15001, 15016, 15023: the planet pages
+constexpr int kGridColumns = 4;
+constexpr int kGridRows = 9;
+constexpr SHORT kThumbX[kGridColumns] = {12, 98, 179, 265};
+constexpr SHORT kRadioX[kGridColumns] = {37, 123, 204, 290};
+// The thumbnail cell: as wide as the gap to its radio button, one row high.
+constexpr SHORT kThumbWidth = 22;
+constexpr SHORT kThumbHeight = 14;
+
+template <std::size_t N>
+constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(const std::array<const char*, N>& names,
+                                                          LONG first, const char* groupText,
+                                                          USHORT moreId) {
+  std::array<DialogControl, 2 * N + 4> page{};
+  std::size_t n = 0;
+  page[n++] = {K::GroupBox, 256, groupText, 10, 29, 338, 149, kPlain, 0, nullptr, -1, 0};
+  for (std::size_t i = 0; i < N; ++i) {
+    const int column = static_cast<int>(i) / kGridRows;
+    const int row = static_cast<int>(i) % kGridRows;
+    page[n++] = Bitmap(static_cast<ULONG>(first + static_cast<LONG>(i) + 15900), kThumbX[column],
+                       static_cast<SHORT>(153 - 15 * row), kThumbWidth, kThumbHeight);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    const int column = static_cast<int>(i) / kGridRows;
+    const int row = static_cast<int>(i) % kGridRows;
+    page[n++] =
+        Button(K::AutoRadioButton, static_cast<USHORT>(first + static_cast<LONG>(i)), names[i],
+               kRadioX[column], static_cast<SHORT>(155 - 15 * row), 55, 10, kPlain);
+  }
+  page[n++] = Button(K::DefaultPushButton, 1, "Set", 10, 5, 97, 15);
+  page[n++] = Button(K::PushButton, 2, "Cancel", 132, 5, 97, 15, kTab);
+  if (moreId != 0) page[n++] = Button(K::PushButton, moreId, "~More Planets", 252, 5, 97, 15, kTab);
+  return page;
+}
+
+constexpr std::array<const char*, 36> kPage1Names{"Lithium",
+                                                  "Xanthra",
+                                                  "Placq",
+                                                  "Indigo",
+                                                  "Osiris",
+                                                  "Anascera",
+                                                  "DogBoy",
+                                                  "Pain",
+                                                  "ZitLand",
+                                                  "BooRadley",
+                                                  "Chronys",
+                                                  "Paladin",
+                                                  "Stars",
+                                                  "Huuln",
+                                                  "Quark",
+                                                  "Impedius",
+                                                  "Plii",
+                                                  "PoolWorld",
+                                                  "Life",
+                                                  "Mondo",
+                                                  "Jylarg",
+                                                  "Lornance",
+                                                  "Excaliber",
+                                                  "Noberg",
+                                                  "Litt-7",
+                                                  "Illusion",
+                                                  "B-Jif",
+                                                  "Time Distort",
+                                                  "Hypnotizion",
+                                                  "Universe",
+                                                  "Color Shift \xE0",
+                                                  "Osiris \xE1",
+                                                  "Color Shift \xE1",
+                                                  "Agion",
+                                                  "Color Shift \xE2",
+                                                  "Sea of Death"};
+constexpr std::array<const char*, 36> kPage2Names{
+    "Riegion",     "Hynotizion \xE1", "Blolp",        "Piez",       "Time Warp",     "Scanner",
+    "Craw",        "Plextry 135",     "Rau Beta Tai", "BooRadley",  "Greeneria",     "Moddul",
+    "Vinora",      "Sixso",           "Statica",      "Knightmare", "Definiod",      "Turnab",
+    "Phantasma V", "Testicular",      "Spool",        "Diitron",    "Glo-baria",     "Nitronion IV",
+    "Litt-7",      "Playcher",        "Hoin",         "Plasmorph",  "Lotyde",        "Apollo 11",
+    "Eggerti",     "Juupiyte",        "Pyruneus",     "Alderon",    "Beta Centauri", "Rauul"};
+constexpr std::array<const char*, 3> kPage3Names{"Slaame", "Xio", "Gegot"};
+
+constexpr auto kPage1Controls = PlanetPage(kPage1Names, 101, "Planets", 1233);
+constexpr auto kPage2Controls = PlanetPage(kPage2Names, 137, "More Planets", 1234);
+// Page 3 has no "More" button: its last slot stays unused and is cut off below.
+constexpr auto kPage3Controls = PlanetPage(kPage3Names, 173, "More Planets", 0);
+
+// ---- 15002: alarm settings
+constexpr std::array<DialogControl, 22> kAlarmControls{{
+    {K::Icon, kAnyId, nullptr, 8, 98, 20, 20, kPlain, 12005, nullptr, -1, 0},
+    Button(K::AutoCheckBox, 298, "Alarm Active", 36, 104, 80, 10),
+    Text(kAnyId, "Alarm Time:", 8, 84, 48, 10, DT_LEFT | DT_VCENTER),
+    {K::DropDownList, 15005, "01", 58, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::DropDownList, 15006, "00", 92, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::GroupBox, 190, nullptr, 128, 70, 46, 42, kPlain, 0, nullptr, -1, 0},
+    Button(K::AutoRadioButton, 15007, "a.m.", 134, 92, 36, 10),
+    Button(K::AutoRadioButton, 15008, "p.m.", 134, 78, 36, 10, kTab),
+    {K::GroupBox, 191, "Alarm type", 8, 28, 80, 38, kPlain, 0, nullptr, -1, 0},
+    Button(K::AutoRadioButton, 15003, "Message Box", 14, 46, 70, 10),
+    Button(K::AutoRadioButton, 15004, "Music", 14, 34, 70, 10, kTab),
+    Text(kAnyId, "Message Box Text:", 8, 15, 66, 10, DT_LEFT | DT_VCENTER),
+    Entry(15014, " ", 76, 16, 96, 9, 35),
+    Text(kAnyId, "Time offset:", 8, 70, 48, 10, DT_LEFT | DT_VCENTER),
+    {K::DropDownList, 15013, "00", 58, 69, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::GroupBox, 192, "When?", 94, 28, 80, 38, kPlain, 0, nullptr, -1, 0},
+    Button(K::AutoRadioButton, 15011, "Before", 100, 46, 68, 10),
+    Button(K::AutoRadioButton, 15012, "After", 100, 34, 68, 10, kTab),
+    Button(K::DefaultPushButton, 1, "~Set", 30, 1, 50, 12),
+    Button(K::PushButton, 2, "~Cancel", 100, 1, 50, 12, kTab),
+    Rect(K::FilledRect, 5009, 77, 15, 96, 1),
+    Rect(K::FilledRect, 5010, 172, 15, 1, 9),
+}};
+
+// ---- 15018: swap-file directory
+constexpr std::array<DialogControl, 12> kSwapControls{{
+    Text(5024, "Please provide the path to your", 6, 110, 143, 9),
+    Text(kAnyId, "swap file (SWAPPER.DAT):", 6, 100, 143, 9),
+    Entry(7605, "", 8, 86, 138, 9, 256),
+    Rect(K::FilledRect, 5022, 9, 85, 138, 1),
+    Rect(K::FilledRect, 5023, 146, 85, 1, 9),
+    Text(kAnyId, "Default: C:\\OS2\\SYSTEM", 6, 72, 143, 9),
+    Text(15023, "Help: Usually your swap file is", 6, 60, 143, 9),
+    Text(15024, "located in the \\OS2\\SYSTEM dir-", 6, 51, 143, 9),
+    Text(15025, "ectory of the drive you boot on.", 6, 42, 143, 9),
+    Text(15026, "The default was drive C, thus the", 6, 33, 143, 9),
+    Text(15027, "default path above.", 6, 24, 143, 9),
+    Button(K::DefaultPushButton, 1, "~Okay...", 50, 5, 55, 14),
+}};
+
+// ---- 15019: highest drive letter
+constexpr std::array<DialogControl, 10> kDriveControls{{
+    Text(kNoId, "You have specified an incorrect", 6, 80, 130, 9),
+    Text(kNoId, "maximum drive letter.  Zyloran", 6, 71, 130, 9),
+    Text(kNoId, "can only check Drives C - L.", 6, 62, 130, 9),
+    Text(5020, "Please try again...", 6, 50, 130, 9),
+    Entry(7606, "", 62, 37, 14, 9, 1),
+    Rect(K::FilledRect, 5023, 63, 36, 14, 1),
+    Rect(K::FilledRect, 5024, 76, 36, 1, 9),
+    Text(5021, "Example: ", 40, 24, 36, 9, DT_RIGHT | DT_TOP),
+    Text(5022, "C", 76, 24, 10, 9),
+    Button(K::DefaultPushButton, 1, "~Set...", 40, 5, 60, 14),
+}};
+
+constexpr const char* kPlanetsTitle = "Zyloran v1.2: Set Planets";
+
+const DialogTemplate kDialogs[] = {
+    {7601, "Zyloran v1.2 Startup Status", 68, 38, 162, 88, true, kDialogFrame, kDialogStyle,
+     nullptr, kStatusControls},
+    {15001, kPlanetsTitle, 10, 45, 356, 180, false, kDialogFrame, kDialogStyle, "8.Helv",
+     kPage1Controls},
+    {15002, "Set Zyloran v1.2 Alarms", 10, 10, 180, 125, false, kDialogFrame, kDialogStyle,
+     "8.Helv", kAlarmControls},
+    {15016, "Zyloran v1.2: More Planets", 30, 45, 356, 180, false, kDialogFrame, kDialogStyle,
+     "8.Helv", kPage2Controls},
+    {15017, "About Zyloran v1.2", 10, 10, 162, 88, false, kDialogFrame, kDialogStyle, nullptr,
+     kAboutControls},
+    {15018, "Set Zyloran Path", 10, 10, 155, 125, false, kDialogFrame, kDialogStyle, "8.Helv",
+     kSwapControls},
+    {15019, "Set Max Drive", 10, 10, 140, 95, false, kDialogFrame, kDialogStyle, "8.Helv",
+     kDriveControls},
+    {15023, "Zyloran v1.2: Even More Planets", 45, 45, 356, 180, false, kDialogFrame, kDialogStyle,
+     "8.Helv", std::span<const DialogControl>(kPage3Controls).first(kPage3Controls.size() - 1)},
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialog(ULONG id) {
+  for (const DialogTemplate& dialog : kDialogs) {
+    if (dialog.id == id) return &dialog;
+  }
+  return nullptr;
+}
+
+}  // namespace zyl::res

@@ -1,0 +1,409 @@
+// Modal dialogs from templates: the dialog window, its messages and the default dialog handling.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dlg.h"
+#include "platform/dlg/dialog_parts.h"
+#include "platform/win.h"
+#include "platform/win/help_hook.h"
+#include "platform/win/layer.h"
+
+namespace zyl::dlg {
+namespace {
+
+constexpr const char* kDefaultDialogFont = "10.System Proportional";
+// Room left for the window manager's title bar when a dialog is kept on the screen.
+constexpr int kTitleAllowance = 32;
+
+struct KeyMapping {
+  int qtKey;
+  USHORT virtualKey;
+};
+constexpr KeyMapping kVirtualKeys[] = {
+    {Qt::Key_Return, VK_NEWLINE}, {Qt::Key_Enter, VK_ENTER}, {Qt::Key_Escape, VK_ESC},
+    {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Backspace, VK_BACKSPACE},
+    {Qt::Key_Space, VK_SPACE},    {Qt::Key_Left, VK_LEFT},   {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},   {Qt::Key_F1, VK_F1},
+};
+
+USHORT VirtualKeyOf(int qtKey) {
+  for (const KeyMapping& key : kVirtualKeys) {
+    if (key.qtKey == qtKey) return key.virtualKey;
+  }
+  return 0;
+}
+
+// WM_CHAR: mp1 = flags, repeat count and scan code; mp2 = character and virtual key.
+std::pair<MPARAM, MPARAM> CharMessage(const QKeyEvent& key) {
+  USHORT flags = 0;
+  const USHORT virtualKey = VirtualKeyOf(key.key());
+  if (virtualKey != 0) flags |= KC_VIRTUALKEY;
+  const std::string text = win::ToCp437(key.text());
+  const auto character = static_cast<USHORT>(text.empty() ? 0 : static_cast<UCHAR>(text[0]));
+  if (character != 0) flags |= KC_CHAR;
+  if ((key.modifiers() & Qt::ShiftModifier) != 0) flags |= KC_SHIFT;
+  if ((key.modifiers() & Qt::ControlModifier) != 0) flags |= KC_CTRL;
+  if ((key.modifiers() & Qt::AltModifier) != 0) flags |= KC_ALT;
+  const auto scanCode = static_cast<USHORT>(key.nativeScanCode() & 0xFFU);
+  return {MPFROMLONG(flags | (1U << 16U) | (static_cast<std::uintptr_t>(scanCode) << 24U)),
+          MPFROM2SHORT(character, virtualKey)};
+}
+
+// The platform's keys go to the dialog procedure; the widgets keep the rest.
+class DialogWidget : public QDialog {
+ public:
+  explicit DialogWidget(QWidget* ownerWindow)
+      : QDialog(ownerWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::MSWindowsFixedSizeDialogHint) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { QWidget::keyPressEvent(event); }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    win::Dispatch(win::WindowOfWidget(this), WM_CLOSE, MPVOID, MPVOID);
+  }
+};
+
+// Watches the dialog and every widget in it.
+class InputFilter : public QObject {
+ public:
+  InputFilter(DialogObject* dialog, QObject* parent) : QObject(parent), hwnd_(dialog->hwnd) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // An event a child leaves unused travels on to its parent: it counts once.
+    if (event == lastEvent_) return false;
+    auto dialog = std::dynamic_pointer_cast<DialogObject>(win::Find(hwnd_));
+    if (!dialog) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        lastEvent_ = event;
+        return dialog->OnKey(watched, event);
+      case QEvent::MouseMove:
+        lastEvent_ = event;
+        dialog->OnMouseMove(qobject_cast<QWidget*>(watched), event);
+        return false;
+      case QEvent::WindowActivate:
+        if (watched == dialog->Widget()) {
+          win::Dispatch(hwnd_, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMLONG(hwnd_));
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  HWND hwnd_;
+  const QEvent* lastEvent_ = nullptr;
+};
+
+void WatchInput(QWidget* widget, InputFilter* filter) {
+  widget->installEventFilter(filter);
+  widget->setMouseTracking(true);
+}
+
+// The owner's lower-left corner in desktop coordinates (origin lower-left of the screen, y up).
+POINTL OwnerOrigin(HWND hwndOwner) {
+  auto owner = win::Find(hwndOwner);
+  if (!owner) return {0, 0};
+  if (QWidget* widget = owner->Widget()) {
+    const QPoint lowerLeft = widget->mapToGlobal(QPoint(0, widget->height()));
+    return {lowerLeft.x(), win::DesktopHeight() - lowerLeft.y()};
+  }
+  SWP swp{};
+  if (WinQueryWindowPos(hwndOwner, &swp) == FALSE) return {0, 0};
+  const POINTL parentOrigin =
+      owner->parent > HWND_BOTTOM ? OwnerOrigin(owner->parent) : POINTL{0, 0};
+  return {parentOrigin.x + swp.x, parentOrigin.y + swp.y};
+}
+
+QWidget* OwnerWindow(HWND hwndOwner) {
+  for (auto owner = win::Find(hwndOwner); owner; owner = win::Find(owner->parent)) {
+    if (QWidget* widget = owner->Widget()) return widget->window();
+  }
+  return nullptr;
+}
+
+QRect KeptOnScreen(QRect rect) {
+  QScreen* screen = QGuiApplication::screenAt(rect.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return rect;
+  const QRect area = screen->availableGeometry().adjusted(0, kTitleAllowance, 0, 0);
+  rect.moveLeft(
+      std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() - rect.width() + 1)));
+  rect.moveTop(
+      std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() - rect.height() + 1)));
+  return rect;
+}
+
+bool IsCommandButton(const QWidget* widget) {
+  return qobject_cast<const QPushButton*>(widget) != nullptr;
+}
+
+std::shared_ptr<DialogObject> FindDialogObject(HWND hwnd) {
+  return std::dynamic_pointer_cast<DialogObject>(win::Find(hwnd));
+}
+
+}  // namespace
+
+QFont DialogFont(const res::DialogTemplate& dialogTemplate) {
+  return win::FontFromName(dialogTemplate.font != nullptr ? dialogTemplate.font
+                                                          : kDefaultDialogFont);
+}
+
+DialogUnits UnitsOf(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  return {metrics.averageCharWidth() / 4.0, metrics.height() / 8.0};
+}
+
+QDialog* CreateDialogWidget(QWidget* ownerWindow) { return new DialogWidget(ownerWindow); }
+
+DialogObject::DialogObject(const res::DialogTemplate& dialogTemplate, HWND hwndOwner,
+                           PFNWP dialogProc)
+    : template_(dialogTemplate) {
+  id = dialogTemplate.id;
+  parent = HWND_DESKTOP;
+  owner = hwndOwner;
+  proc = dialogProc;
+  QWidget* ownerWindow = OwnerWindow(hwndOwner);
+  widget_ = CreateDialogWidget(ownerWindow);
+  widget_->setWindowModality(ownerWindow != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  const QFont font = DialogFont(dialogTemplate);
+  widget_->setFont(font);
+  units_ = UnitsOf(font);
+  widget_->setFixedSize(static_cast<int>(std::lround(dialogTemplate.cx * units_.x)),
+                        static_cast<int>(std::lround(dialogTemplate.cy * units_.y)));
+}
+
+QWidget* DialogObject::Widget() { return widget_; }
+
+void DialogObject::CreateControls() {
+  SetText(template_.title != nullptr ? template_.title : "");
+  auto* filter = new InputFilter(this, widget_);
+  WatchInput(widget_, filter);
+  const QFont font = widget_->font();
+  QButtonGroup* radioGroup = nullptr;
+  for (const res::DialogControl& control : template_.controls) {
+    if ((control.style & WS_GROUP) != 0) radioGroup = nullptr;
+    QWidget* widget = CreateControlWidget(control, widget_, font, units_);
+    QButtonGroup* group = nullptr;
+    if (control.kind == res::ControlKind::AutoRadioButton) {
+      if (radioGroup == nullptr) radioGroup = new QButtonGroup(widget_);
+      radioGroup->addButton(static_cast<QAbstractButton*>(widget));
+      group = radioGroup;
+    }
+    if (control.kind == res::ControlKind::DefaultPushButton) defaultButton_ = control.id;
+    auto object = std::make_shared<ControlObject>(control, widget, group);
+    object->id = control.id;
+    object->parent = hwnd;
+    object->owner = hwnd;
+    const HWND hwndControl = win::Register(object);
+    controls_.push_back(hwndControl);
+    for (QWidget* part : widget->findChildren<QWidget*>()) WatchInput(part, filter);
+    WatchInput(widget, filter);
+    const USHORT controlId = control.id;
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QObject::connect(button, &QPushButton::clicked, [this, controlId] { Command(controlId); });
+    } else if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
+      QObject::connect(check, &QAbstractButton::clicked, [this, controlId, hwndControl] {
+        win::Dispatch(hwnd, WM_CONTROL, MPFROM2SHORT(controlId, BN_CLICKED),
+                      MPFROMLONG(hwndControl));
+      });
+    } else if (auto* entry = qobject_cast<QLineEdit*>(widget)) {
+      QObject::connect(entry, &QLineEdit::textEdited, [this, controlId, hwndControl] {
+        win::Dispatch(hwnd, WM_CONTROL, MPFROM2SHORT(controlId, EN_CHANGE),
+                      MPFROMLONG(hwndControl));
+      });
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+      QObject::connect(list, &QComboBox::activated, [this, controlId, hwndControl] {
+        win::Dispatch(hwnd, WM_CONTROL, MPFROM2SHORT(controlId, CBN_LBSELECT),
+                      MPFROMLONG(hwndControl));
+      });
+    }
+  }
+}
+
+void DialogObject::Place() {
+  const POINTL origin = template_.screenAligned ? POINTL{0, 0} : OwnerOrigin(owner);
+  const LONG left = origin.x + std::lround(template_.x * units_.x);
+  const LONG bottom = origin.y + std::lround(template_.y * units_.y);
+  QRect rect(QPoint(left, win::DesktopHeight() - bottom - widget_->height()), widget_->size());
+  widget_->move(KeptOnScreen(rect).topLeft());
+}
+
+void DialogObject::FocusFirstTabStop() {
+  for (HWND hwndControl : controls_) {
+    auto control = std::dynamic_pointer_cast<ControlObject>(win::Find(hwndControl));
+    if (control && (control->style & WS_TABSTOP) != 0 && control->Widget() != nullptr) {
+      control->Widget()->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+// Later messages, posted ones included, no longer reach the procedure: the dialog is closing.
+void DialogObject::Dismiss(ULONG result) {
+  if (dismissed_) return;
+  dismissed_ = true;
+  result_ = result;
+  proc = nullptr;
+  if (!widget_.isNull()) widget_->hide();
+}
+
+HWND DialogObject::ChildWindow(const QWidget* widget) const {
+  for (HWND hwndControl : controls_) {
+    auto control = win::Find(hwndControl);
+    if (!control || control->Widget() == nullptr) continue;
+    if (control->Widget() == widget || control->Widget()->isAncestorOf(widget)) return hwndControl;
+  }
+  return NULLHANDLE;
+}
+
+HWND DialogObject::FocusedControl() const {
+  if (widget_.isNull()) return NULLHANDLE;
+  return ChildWindow(widget_->focusWidget());
+}
+
+void DialogObject::Command(USHORT commandId) {
+  win::Dispatch(hwnd, WM_COMMAND, MPFROMSHORT(commandId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+}
+
+bool DialogObject::OnKey(QObject*, QEvent* event) {
+  if (dismissed_) return true;
+  const auto [mp1, mp2] = CharMessage(*static_cast<QKeyEvent*>(event));
+  return win::Dispatch(hwnd, WM_CHAR, mp1, mp2) != nullptr;
+}
+
+void DialogObject::OnMouseMove(QWidget* receiver, QEvent* event) {
+  if (dismissed_ || receiver == nullptr || widget_.isNull()) return;
+  const QPoint at =
+      receiver->mapTo(widget_, static_cast<QMouseEvent*>(event)->position().toPoint());
+  win::Dispatch(hwnd, WM_MOUSEMOVE,
+                MPFROM2SHORT(static_cast<USHORT>(at.x()),
+                             static_cast<USHORT>(widget_->height() - 1 - at.y())),
+                MPVOID);
+}
+
+// Enter presses the focused push button or else the default one, Escape cancels, F1 asks for
+// help on the focused control. Other keys are left to the widgets.
+MRESULT DialogObject::DefaultKey(MPARAM mp1, MPARAM mp2) {
+  if ((SHORT1FROMMP(mp1) & (KC_VIRTUALKEY | KC_KEYUP)) != KC_VIRTUALKEY) return MRFROMLONG(FALSE);
+  const HWND focused = FocusedControl();
+  switch (SHORT2FROMMP(mp2)) {
+    case VK_NEWLINE:
+    case VK_ENTER: {
+      auto control = win::Find(focused);
+      const bool onButton = control && IsCommandButton(control->Widget());
+      if (!onButton && defaultButton_ == 0) return MRFROMLONG(FALSE);
+      Command(onButton ? static_cast<USHORT>(control->id) : defaultButton_);
+      return MRFROMLONG(TRUE);
+    }
+    case VK_ESC:
+      Command(DID_CANCEL);
+      return MRFROMLONG(TRUE);
+    case VK_F1: {
+      auto control = win::Find(focused);
+      win::RequestHelp({hwnd, id, static_cast<USHORT>(control ? control->id : 0), false});
+      return MRFROMLONG(TRUE);
+    }
+    default:
+      return MRFROMLONG(FALSE);
+  }
+}
+
+MRESULT DialogObject::DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (dismissed_) return MRFROMLONG(0);
+  switch (msg) {
+    case WM_CHAR:
+      return DefaultKey(mp1, mp2);
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == DID_CANCEL) Dismiss(FALSE);
+      return MRFROMLONG(0);
+    case WM_CLOSE:
+      Command(DID_CANCEL);
+      return MRFROMLONG(0);
+    default:
+      return MRFROMLONG(0);
+  }
+}
+
+void DialogObject::Destroy() { delete widget_.data(); }
+
+}  // namespace zyl::dlg
+
+ULONG WinDlgBox(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+  if (!zyl::win::IsWindowThread()) {
+    ULONG result = DID_ERROR;
+    zyl::win::RunOnWindowThread(
+        [&] {
+          result = WinDlgBox(HWND_DESKTOP, hwndOwner, pfnDlgProc, NULLHANDLE, idDlg, pCreateParams);
+        },
+        true);
+    return result;
+  }
+  const zyl::res::DialogTemplate* dialogTemplate = zyl::res::FindDialog(idDlg);
+  if (dialogTemplate == nullptr || QApplication::instance() == nullptr) return DID_ERROR;
+  auto dialog = std::make_shared<zyl::dlg::DialogObject>(*dialogTemplate, hwndOwner, pfnDlgProc);
+  const HWND hwnd = zyl::win::Register(dialog);
+  dialog->CreateControls();
+  dialog->Place();
+  const bool focusSet =
+      zyl::win::Dispatch(hwnd, WM_INITDLG, MPFROMLONG(NULLHANDLE), pCreateParams) != nullptr;
+  if (!dialog->Dismissed()) {
+    dialog->Widget()->show();
+    dialog->Widget()->activateWindow();
+    if (!focusSet) dialog->FocusFirstTabStop();
+    {
+      zyl::win::ModalScope scope;
+      zyl::dlg::CallDialogHook(hwnd, idDlg);
+    }
+    zyl::win::RunModalLoop([&] { return dialog->Dismissed() || !zyl::win::Find(hwnd); });
+  }
+  const ULONG result = dialog->Result();
+  zyl::win::DestroyTree(hwnd);
+  return result;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto window = zyl::win::Find(hwndDlg);
+  return window ? window->DefaultProc(msg, mp1, mp2) : MRFROMLONG(0);
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  auto dialog = zyl::dlg::FindDialogObject(hwndDlg);
+  if (!dialog) return FALSE;
+  dialog->Dismiss(usResult);
+  return TRUE;
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item != NULLHANDLE ? WinSendMsg(item, msg, mp1, mp2) : MRFROMLONG(0);
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  const HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item != NULLHANDLE ? WinSetWindowText(item, pszText) : FALSE;
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+  if (pszText != nullptr && lMaxText > 0) pszText[0] = '\0';
+  const HWND item = WinWindowFromID(hwndDlg, idItem);
+  if (item == NULLHANDLE) return 0;
+  return static_cast<ULONG>(WinQueryWindowText(item, lMaxText, pszText));
+}
