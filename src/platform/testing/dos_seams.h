@@ -20,4 +20,13 @@ void SetDriveMap(const std::string& map);
 // The layer's current drive and directories back to their start (C:\).
 void ResetCurrentDirectories();
 
+// While set, every profile write fails at that step, as a full disk (kWrite: the new text is
+// cut short) or a crash before the rename (kRename) would make it fail.
+enum class ProfileWriteFault { kNone, kWrite, kRename };
+void SetProfileWriteFault(ProfileWriteFault fault);
+
+// The sound device DosBeep opens (default "default"); a name with no device behind it stands
+// for a machine without sound. Empty text returns to the default.
+void SetBeepDevice(const std::string& name);
+
 }  // namespace zyl::testing

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/prf/profile_store.h"
+
+namespace {
+
+using zyl::prf::LeadingNumber;
+using zyl::prf::ProfileStore;
+using namespace std::string_literals;
+
+std::string DataNumber(std::string_view digits, char filler) {
+  std::string block(100, filler);
+  block.replace(0, digits.size(), digits);
+  block[digits.size()] = '\0';
+  return block;
+}
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+struct RoundTripRow {
+  const char* name;
+  std::string key;
+  std::string value;
+};
+
+class ProfileStoreRoundTrip : public testing::TestWithParam<RoundTripRow> {};
+
+TEST_P(ProfileStoreRoundTrip, ValueComesBackByteForByte) {
+  const RoundTripRow& row = GetParam();
+  ProfileStore store;
+  store.Set("Zyloran", "Before", "1\0"s);
+  store.Set("Zyloran", row.key, row.value);
+  store.Set("Zyloran", "After", "2\0"s);
+
+  const ProfileStore reread = ProfileStore::Parse(store.Serialize());
+
+  const std::string* value = reread.Find("Zyloran", row.key);
+  ASSERT_NE(value, nullptr) << store.Serialize();
+  EXPECT_EQ(*value, row.value);
+  EXPECT_EQ(reread, store);
+}
+
+const RoundTripRow kRoundTripRows[] = {
+    {"TextNumber", "XPosition", "5\0"s},
+    {"NegativeTextNumber", "YPosition", "-12\0"s},
+    {"DataNumberZeroFilled", "StatsType", DataNumber("6132", '\0')},
+    {"DataNumberJunkFilled", "PlanetTimer", DataNumber("500", '\xFF')},
+    {"DataNumberEscapeLikeFiller", "AlarmHours", DataNumber("12", '\\')},
+    {"DataWithoutNul", "Raw", "\x01\x02xyz"s},
+    {"EmptyData", "Empty", ""s},
+    {"EmptyText", "EmptyText", "\0"s},
+    {"EveryByte", "Bytes", AllBytes()},
+    {"DirectoryPath", "Swapfile", "C:\\os2\\system\0"s},
+    {"PathEndingInBackslash", "Swapfile", "D:\\SWAP\\\0"s},
+    {"BackslashBeforeEscapeLetters", "Tricky", "\\x41\\0\\\\\\\0"s},
+    {"Cp437Title", "Title", "\xCD\xCD Zyloran v1.2 Message \xCD\0"s},
+    {"BlanksAroundValue", "AlarmMessage", "  Alarm is ringing!  \0"s},
+    {"LineBreaksInValue", "Lines", "one\ntwo\r\nthree\0"s},
+    {"KeyWithSeparators", "a=b:c", "v\0"s},
+    {"KeyLooksLikeComment", "#key", "v\0"s},
+    {"KeyLooksLikeHeader", "[key]", "v\0"s},
+    {"KeyWithBlankEdges", " key ", "v\0"s},
+    {"KeyEndingInColon", "key:", "v\0"s},
+    {"LongValue", "Long", std::string(100000, 'z') + '\0'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, ProfileStoreRoundTrip, testing::ValuesIn(kRoundTripRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileStoreText, TextValuesAreWrittenAsTheyReadByHand) {
+  ProfileStore store;
+  store.Set("Zyloran", "XPosition", "5\0"s);
+  store.Set("Zyloran", "Swapfile", "C:\\os2\\system\0"s);
+  store.Set("Zyloran", "StatsBoth", DataNumber("0", '\0'));
+
+  const std::string text = store.Serialize();
+
+  EXPECT_NE(text.find("\n[Zyloran]\nXPosition=5\nSwapfile=C:\\os2\\system\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nStatsBoth=0\\0\\0"), std::string::npos) << text;
+}
+
+TEST(ProfileStoreText, KeysKeepTheOrderOfTheirFirstWrite) {
+  ProfileStore store;
+  store.Set("Zyloran", "B", "1\0"s);
+  store.Set("Zyloran", "A", "2\0"s);
+  store.Set("Zyloran", "B", "3\0"s);
+
+  const std::string text = store.Serialize();
+
+  EXPECT_NE(text.find("B=3\nA=2\n"), std::string::npos) << text;
+}
+
+TEST(ProfileStoreText, ErasingTheLastKeyDropsTheApplication) {
+  ProfileStore store;
+  store.Set("Other", "Key", "1\0"s);
+  store.Set("Zyloran", "Key", "1\0"s);
+  store.Erase("Zyloran", "Key");
+  store.EraseApplication("Other");
+
+  EXPECT_EQ(store, ProfileStore());
+}
+
+struct DamagedRow {
+  const char* name;
+  std::string text;
+  const char* key;
+  std::optional<std::string> expected;  // the text value; nullopt: missing
+};
+
+class ProfileStoreDamaged : public testing::TestWithParam<DamagedRow> {};
+
+TEST_P(ProfileStoreDamaged, ReadableLinesStandAndTheRestIsSkipped) {
+  const DamagedRow& row = GetParam();
+  const ProfileStore store = ProfileStore::Parse(row.text);
+  const std::string* value = store.Find("Zyloran", row.key);
+  if (!row.expected) {
+    EXPECT_EQ(value, nullptr);
+  } else {
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, *row.expected + '\0');
+  }
+}
+
+const DamagedRow kDamagedRows[] = {
+    {"EmptyFile", "", "XPosition", std::nullopt},
+    {"LineWithoutEquals", "[Zyloran]\nXPosition 7\nYPosition=9\n", "XPosition", std::nullopt},
+    {"LineAfterOneWithoutEquals", "[Zyloran]\nXPosition 7\nYPosition=9\n", "YPosition", "9"},
+    {"KeyTwiceLastWins", "[Zyloran]\nCurPlanet=120\nCurPlanet=130\n", "CurPlanet", "130"},
+    {"BinaryJunkLine", "[Zyloran]\n\x01\xFF\x00\x7F\nStatsOn=0\n"s, "StatsOn", "0"},
+    {"TruncatedLastLine", "[Zyloran]\nPlanetsOn=1\nCurPlanet=10", "CurPlanet", "10"},
+    {"TruncatedInEscape", "[Zyloran]\nAlarmMessage=Ring\\x4", "AlarmMessage", "Ring\\x4"},
+    {"WindowsLineEnds", "[Zyloran]\r\nStatsOn=1\r\n", "StatsOn", "1"},
+    {"BlanksAroundKey", "[ Zyloran ]\n  StatsOn = 1\n", "StatsOn", " 1"},
+    {"KeyBeforeAnyHeader", "StatsOn=1\n[Zyloran]\n", "StatsOn", std::nullopt},
+    {"KeyAfterBrokenHeader", "[Zyloran]\nA=1\n[Broken\nStatsOn=1\n", "StatsOn", std::nullopt},
+    {"KeyBeforeBrokenHeader", "[Zyloran]\nA=1\n[Broken\nStatsOn=1\n", "A", "1"},
+    {"OtherApplication", "[Other]\nStatsOn=1\n", "StatsOn", std::nullopt},
+    {"HeaderTwiceMerges", "[Zyloran]\nA=1\n[Other]\nB=2\n[Zyloran]\nC=3\n", "A", "1"},
+    {"CommentLines", "# StatsOn=0\n[Zyloran]\n; StatsOn=0\nStatsOn=1\n", "StatsOn", "1"},
+    {"EmptyKey", "[Zyloran]\n=5\n", "", std::nullopt},
+    {"HandWrittenPath", "[Zyloran]\nSwapfile=C:\\OS2\\SYSTEM\n", "Swapfile", "C:\\OS2\\SYSTEM"},
+    {"NulInsideDataLine", "[Zyloran]\nStatsType=6133\\0junk\n", "StatsType", "6133\0junk"s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileStoreDamaged, testing::ValuesIn(kDamagedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberRow {
+  const char* name;
+  std::string_view text;
+  LONG expected;
+};
+
+class LeadingNumberTest : public testing::TestWithParam<NumberRow> {};
+
+TEST_P(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
+  EXPECT_EQ(LeadingNumber(GetParam().text), GetParam().expected);
+}
+
+const NumberRow kNumberRows[] = {
+    {"Plain", "6132", 6132},
+    {"LeadingBlanks", " \t 42", 42},
+    {"Negative", "-17", -17},
+    {"PlusSign", "+8", 8},
+    {"TrailingText", "300abc", 300},
+    {"NotANumber", "abc", 0},
+    {"Empty", "", 0},
+    {"SignOnly", "-", 0},
+    {"BlankBetweenSignAndDigits", "- 5", 0},
+    {"HexIsNotRead", "0x10", 0},
+    {"AboveLongRange", "99999999999", 2147483647},
+    {"BelowLongRange", "-99999999999", -2147483647 - 1},
+    {"LongMinimum", "-2147483648", -2147483647 - 1},
+    {"ManyDigits", std::string_view("0000000000000000000000000000000000000000012"), 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumberTest, testing::ValuesIn(kNumberRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
