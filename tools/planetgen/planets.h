@@ -1,0 +1,30 @@
+// The 75 planets: three frames and a thumbnail each, at the sizes and depths the program uses.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "picture.h"
+#include "render.h"
+#include "surfaces.h"
+
+namespace planetgen {
+
+constexpr int kFirstPlanet = 101;
+constexpr int kLastPlanet = 175;
+
+struct PlanetPictures {
+  int planet;
+  std::array<IndexedBitmap, 3> frames;
+  IndexedBitmap thumbnail;
+};
+
+int FrameId(int planet, int frame);  // frame 1, 2 or 3
+int ThumbnailId(int planet);
+
+std::vector<PlanetPictures> DrawPlanets();
+
+// One look drawn at any size, on any ground: the planets, and the small ones of pointers and icons.
+Picture RenderLook(const Look& look, int frame, int size, Ground ground);
+
+}  // namespace planetgen
