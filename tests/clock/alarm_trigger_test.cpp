@@ -1,0 +1,172 @@
+#include "clock/alarm_trigger.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/state.h"
+#include "platform/testing/dos_seams.h"
+#include "platform/testing/win_seams.h"
+#include "platform/win.h"
+
+namespace {
+
+DATETIME At(UCHAR hours, UCHAR minutes, UCHAR seconds, UCHAR day = 22) {
+  return DATETIME{hours, minutes, seconds, 0, day, 12, 26, 0, 2};
+}
+
+class AlarmTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zyl::testing::Reset();
+    ResetApplicationState();
+    ResetAlarmTrigger();
+    zyl::testing::SetBeepRecorder(
+        [this](ULONG freq, ULONG dur) { beeps_.emplace_back(freq, dur); });
+  }
+  void TearDown() override {
+    zyl::testing::SetBeepRecorder(nullptr);
+    zyl::testing::Reset();
+    ResetAlarmTrigger();
+    ResetApplicationState();
+  }
+
+  static void SetAlarm(UCHAR hours, UCHAR minutes) {
+    DATETIME alarm{};
+    alarm.hours = hours;
+    alarm.minutes = minutes;
+    Alarm1.store(alarm);
+  }
+
+  // One statistics run's check with the clock at `reading`.
+  static void RunAt(const DATETIME& reading) {
+    datetime.store(reading);
+    CheckAlarm();
+  }
+
+  std::vector<std::pair<ULONG, ULONG>> beeps_;
+};
+
+struct ConditionRow {
+  const char* name;
+  BOOL activated;
+  UCHAR alarmHours;  // 1..24
+  UCHAR alarmMinutes;
+  std::optional<DATETIME> previousRun;
+  DATETIME run;
+  bool rings;
+};
+const ConditionRow kConditionRows[] = {
+    {"SecondZero", 1, 7, 30, At(7, 29, 59), At(7, 30, 0), true},
+    {"LateTickStillRings", 1, 7, 30, At(7, 29, 58), At(7, 30, 3), true},
+    {"SkippedTicksStillRing", 1, 7, 30, At(7, 29, 40), At(7, 30, 45), true},
+    {"SameMinuteNeverTwice", 1, 7, 30, At(7, 30, 0), At(7, 30, 1), false},
+    {"SameMinuteAfterALongBox", 1, 7, 30, At(7, 30, 2), At(7, 30, 59), false},
+    {"NextMinute", 1, 7, 30, At(7, 30, 59), At(7, 31, 0), false},
+    {"OtherHour", 1, 7, 30, At(8, 29, 59), At(8, 30, 0), false},
+    {"Hour24IsMidnight", 1, 24, 15, At(0, 14, 59), At(0, 15, 0), true},
+    {"Hour24IsNotNoon", 1, 24, 15, At(12, 14, 59), At(12, 15, 0), false},
+    {"Hour12IsNoon", 1, 12, 0, At(11, 59, 59), At(12, 0, 0), true},
+    {"ActivatedTwoNeverRings", 2, 7, 30, At(7, 29, 59), At(7, 30, 0), false},
+    {"DisarmedNeverRings", 0, 7, 30, At(7, 29, 59), At(7, 30, 0), false},
+    {"FirstRunAtSecondZeroRings", 1, 7, 30, std::nullopt, At(7, 30, 0), true},
+    {"FirstRunWithinTheMinuteDoesNot", 1, 7, 30, std::nullopt, At(7, 30, 1), false},
+    {"NextDaySameMinuteRingsAgain", 1, 7, 30, At(7, 30, 5, 21), At(7, 30, 5, 22), true},
+    {"HourAwaySameMinuteRings", 1, 7, 30, At(6, 30, 5), At(7, 30, 5), true},
+};
+
+class AlarmConditionTest : public AlarmTest, public ::testing::WithParamInterface<ConditionRow> {};
+
+TEST_P(AlarmConditionTest, RingsInTheFirstRunOfTheAlarmMinute) {
+  const ConditionRow& row = GetParam();
+  SetAlarm(row.alarmHours, row.alarmMinutes);
+  if (row.previousRun) {
+    RunAt(*row.previousRun);  // disarmed: only the reading is kept
+  }
+  AlarmActivated = row.activated;
+  RunAt(row.run);
+  EXPECT_EQ(!beeps_.empty(), row.rings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, AlarmConditionTest, ::testing::ValuesIn(kConditionRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmTest, MusicIsTheNineNoteTune) {
+  SetAlarm(7, 30);
+  AlarmActivated = TRUE;
+  RunAt(At(7, 30, 0));
+  const std::vector<std::pair<ULONG, ULONG>> tune = {{100, 150}, {150, 150}, {200, 150},
+                                                     {100, 150}, {50, 150},  {100, 150},
+                                                     {150, 150}, {100, 150}, {50, 150}};
+  EXPECT_EQ(beeps_, tune);
+  RunAt(At(7, 30, 1));
+  EXPECT_EQ(beeps_.size(), 9U) << "once per minute";
+  EXPECT_EQ(AlarmActivated, TRUE) << "stays armed for the next day";
+}
+
+TEST_F(AlarmTest, OtherAlarmTypeDoesNothing) {
+  std::vector<zyl::testing::MessageBoxCall> boxes;
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    boxes.push_back(call);
+    return MBID_OK;
+  });
+  SetAlarm(7, 30);
+  AlarmActivated = TRUE;
+  AlarmType = 5;
+  RunAt(At(7, 30, 0));
+  EXPECT_TRUE(beeps_.empty());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AlarmTest, MessageBoxShowsPlanet297WhileUpAndPutsThePlanetBack) {
+  std::vector<zyl::testing::MessageBoxCall> boxes;
+  LONG planetWhileUp = 0;
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    boxes.push_back(call);
+    planetWhileUp = CurPlanet;
+    return MBID_OK;
+  });
+  AlarmMessageText text{};
+  const std::string message = "Wake up, the tea is cold";
+  std::copy(message.begin(), message.end(), text.begin());
+  AlarmMessage.store(text);
+  CurPlanet = 142;
+  SetAlarm(24, 0);
+  AlarmActivated = TRUE;
+  AlarmType = FALSE;
+  RunAt(At(0, 0, 0));
+
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0].parent, HWND_DESKTOP);
+  EXPECT_EQ(boxes[0].owner, HWND_DESKTOP);
+  EXPECT_EQ(boxes[0].text, message);
+  EXPECT_EQ(boxes[0].title,
+            std::string(5, '\xCD') + " Zyloran v1.2 Message " + std::string(6, '\xCD'));
+  EXPECT_EQ(boxes[0].id, 0U);
+  EXPECT_EQ(boxes[0].style, 0x1030U);
+  EXPECT_EQ(planetWhileUp, 297);
+  EXPECT_EQ(CurPlanet, 142);
+  EXPECT_EQ(OldPlanet, 142);
+  EXPECT_TRUE(beeps_.empty());
+}
+
+TEST_F(AlarmTest, MessageLongerThanItsFieldIsCutAtThirtyNine) {
+  std::string shown;
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    shown = call.text;
+    return MBID_OK;
+  });
+  AlarmMessageText text{};
+  text.fill('x');
+  AlarmMessage.store(text);
+  SetAlarm(7, 30);
+  AlarmActivated = TRUE;
+  AlarmType = FALSE;
+  RunAt(At(7, 30, 0));
+  EXPECT_EQ(shown, std::string(39, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Pixels of one run of each display, read back from the frame's surface.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "stats/fake_host.h"
+#include "stats/frame_fixture.h"
+#include "stats/graphical_display.h"
+#include "stats/history.h"
+#include "stats/numeric_display.h"
+#include "stats/sampling.h"
+
+namespace {
+
+using zyl::testing::kRgbBlack;
+using zyl::testing::kRgbDarkGreen;
+using zyl::testing::kRgbRed;
+using zyl::testing::kRgbWhite;
+using zyl::testing::kRgbYellow;
+using zyl::testing::PixelRect;
+using zyl::testing::Snapshot;
+
+constexpr POINTL kLineStart{74, 5};
+constexpr PixelRect kLineArea{74, 1, 249, 20};
+
+class DisplaysTest : public zyl::testing::FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    ResetHistories();
+  }
+
+  template <typename Draw>
+  void DrawOnClearedArea(Draw draw) {
+    ClearStatisticsArea();
+    const HPS hps = WinGetPS(frame_);
+    draw(hps);
+    WinReleasePS(hps);
+    zyl::testing::PumpMessages();
+  }
+
+  std::vector<LONG> Line() { return Snapshot(frame_, kLineArea); }
+
+  zyl::testing::FakeHost host_;
+};
+
+struct LineRow {
+  const char* name;
+  SHORT statistic;
+  float figure;
+  float fraction;
+  LONG color;
+  const char* drawn;     // what the line shows
+  const char* notDrawn;  // the same text one character longer
+};
+constexpr LineRow kLineRows[] = {
+    {"ResidentWhole", 0, 2345.6F, 0.45F, CLR_YELLOW, "2,345 Kb resident   ", nullptr},
+    {"MillionCutsIntoTheSuffix", 0, 1000000.0F, 0.6F, CLR_RED, "1,000,000 Kb residen",
+     "1,000,000 Kb resident"},
+    {"AvailCutAtTwenty", 2, 123456.0F, 0.9F, CLR_DARKGREEN, "123,456 Kb avail.   ",
+     "123,456 Kb avail.    "},
+    {"AllocShort", 3, 0.2F, 0.1F, CLR_RED, "0 Kb to alloc.    ", nullptr},
+};
+
+class NumericLineTest : public DisplaysTest, public ::testing::WithParamInterface<LineRow> {};
+
+TEST_P(NumericLineTest, LineInItsLevelColourCutAtItsCount) {
+  const LineRow& row = GetParam();
+  float* const figure[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
+  float* const fraction[] = {&AmountResGraphSize, &AmountFreeGraphSize, &AmountAvailGraphSize,
+                             &AmountAllocGraphSize};
+  *figure[row.statistic] = row.figure;
+  *fraction[row.statistic] = row.fraction;
+  DrawOnClearedArea([&](HPS hps) { DrawNumericStatistic(hps, row.statistic); });
+  const std::vector<LONG> shown = Line();
+  EXPECT_EQ(shown, ReferenceText(row.color, kLineStart, row.drawn, kLineArea));
+  if (row.notDrawn != nullptr) {
+    EXPECT_NE(shown, ReferenceText(row.color, kLineStart, row.notDrawn, kLineArea));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, NumericLineTest, ::testing::ValuesIn(kLineRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplaysTest, DriveLineMeasuresTheDriveAndShowsTwentyOneCharacters) {
+  DriveAvail[0] = 0.0F;
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 5); });
+  const std::vector<LONG> shown = Line();
+  ASSERT_GT(DriveAvail[0], 0.0F);
+  UCHAR figure[14];
+  NumFormatting2(figure, DriveAvail[0]);
+  const std::string text = reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on C  ");
+  const LONG color = LevelColor(5, static_cast<SHORT>(ComputeFree(3, 0)));
+  EXPECT_EQ(shown, ReferenceText(color, kLineStart, text.substr(0, 21), kLineArea));
+}
+
+// Both mode widens the frame to 309 so that the graph fits right of the line.
+TEST_F(DisplaysTest, BothModeDrawsTheHistoryGraphAndCapturesOnlyThisColour) {
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 309, 111, SWP_SIZE | SWP_MOVE));
+  zyl::testing::PumpMessages();
+  cxClient = 307;
+  StatsBoth = TRUE;
+  const SHORT colors[] = {static_cast<SHORT>(CLR_RED), static_cast<SHORT>(CLR_DARKGREEN)};
+  const LONG rgb[] = {kRgbRed, kRgbDarkGreen};
+  for (int i = 0; i < kHistoryLength; ++i) {
+    AmtResGraphArray[i] = static_cast<float>(i) / 49.0F;
+    AmtResColorArray[i] = colors[i % 2];
+  }
+  AmtFreeColorArray[49] = static_cast<SHORT>(CLR_RED);
+  AmountResGraphSize = 0.45F;  // yellow, captured into entry 49
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 0); });
+
+  EXPECT_EQ(AmtResColorArray[49], CLR_YELLOW);
+  EXPECT_EQ(AmtFreeColorArray[49], CLR_RED);
+  for (const POINTL corner : {POINTL{249, 5}, POINTL{300, 5}, POINTL{249, 57}, POINTL{300, 57}}) {
+    EXPECT_EQ(Pixel(corner.x, corner.y), kRgbWhite) << corner.x << "," << corner.y;
+  }
+  EXPECT_EQ(Pixel(301, 30), kRgbBlack);
+  for (int i = 0; i < kHistoryLength; ++i) {
+    const LONG x = 250 + i;
+    const LONG expected = i == 49 ? kRgbYellow : rgb[i % 2];
+    EXPECT_EQ(Pixel(x, 6), expected) << "oldest at x = 250, column " << i;
+    EXPECT_EQ(Pixel(x, 6 + i), expected) << i;
+    EXPECT_EQ(Pixel(x, 7 + i), kRgbBlack) << i;
+  }
+}
+
+TEST_F(DisplaysTest, BarOfResidentFractionEndsAt115InsideItsFrame) {
+  AmountResGraphSize = 0.45F;
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 0); });
+  for (const POINTL corner : {POINTL{74, 5}, POINTL{166, 5}, POINTL{74, 18}, POINTL{166, 18}}) {
+    EXPECT_EQ(Pixel(corner.x, corner.y), kRgbWhite) << corner.x << "," << corner.y;
+  }
+  EXPECT_EQ(Pixel(120, 18), kRgbWhite);
+  for (const POINTL inside : {POINTL{75, 6}, POINTL{115, 6}, POINTL{75, 17}, POINTL{115, 17}}) {
+    EXPECT_EQ(Pixel(inside.x, inside.y), kRgbYellow) << inside.x << "," << inside.y;
+  }
+  EXPECT_EQ(Pixel(116, 10), kRgbBlack);
+  EXPECT_EQ(Pixel(75, 18), kRgbWhite);
+}
+
+TEST_F(DisplaysTest, BarLabelIsCutAfterElevenCharacters) {
+  AmountAvailGraphSize = 1.0F;
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 2); });
+  EXPECT_EQ(Pixel(165, 10), kRgbDarkGreen) << "a full bar fills the frame";
+  const PixelRect label{167, 1, 258, 20};  // right of the frame
+  const std::vector<LONG> shown = Snapshot(frame_, label);
+  const auto alone = [&](const char* text) {
+    return ReferenceText(CLR_WHITE, {164, 5}, text, label);
+  };
+  EXPECT_EQ(shown, alone(" 100% avail"));
+  EXPECT_NE(shown, alone(" 100% avail."));
+}
+
+TEST_F(DisplaysTest, DriveBarShowsItsFreePercentage) {
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 5); });
+  const auto level = static_cast<SHORT>(ComputeFree(3, 0));
+  const LONG end = static_cast<LONG>(level / 100.0 * 90.0 + 75);
+  const LONG rgb = level <= 10 ? kRgbRed : level <= 25 ? kRgbYellow : kRgbDarkGreen;
+  EXPECT_EQ(Pixel(end, 10), rgb) << level;
+  EXPECT_EQ(Pixel(end + 1, 10), kRgbBlack) << level;
+}
+
+TEST_F(DisplaysTest, SixMountainsFromX75To248WithFullHeightAt21) {
+  const SHORT colors[] = {static_cast<SHORT>(CLR_RED), static_cast<SHORT>(CLR_YELLOW)};
+  const LONG rgb[] = {kRgbRed, kRgbYellow};
+  for (int m = 0; m < 6; ++m) {
+    GraphArrays[m][49] = m == 5 ? 0.0F : 1.0F;
+    std::fill_n(ColorArrays[m], kHistoryLength, colors[m % 2]);
+  }
+  DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
+  for (int m = 0; m < 5; ++m) {
+    const LONG first = 75 + 29 * m;
+    EXPECT_EQ(Pixel(first, 1), rgb[m % 2]) << m;
+    EXPECT_EQ(Pixel(first, 2), rgb[m % 2]) << m;
+    EXPECT_EQ(Pixel(first, 3), kRgbBlack) << m;
+    EXPECT_EQ(Pixel(first + 14, 21), rgb[m % 2]) << m;  // columns 15 and 16 at full height
+    EXPECT_EQ(Pixel(first + 15, 21), rgb[m % 2]) << m;
+    EXPECT_EQ(Pixel(first + 15, 22), kRgbBlack) << m;
+    EXPECT_EQ(Pixel(first + 16, 18), rgb[m % 2]) << m;  // column 17: 13/15 of the height
+    EXPECT_EQ(Pixel(first + 16, 19), kRgbBlack) << m;
+  }
+  // The sixth mountain (drive C) at 0: a row of dots on the base line, ending at x = 248.
+  EXPECT_EQ(Pixel(220, 1), kRgbYellow);
+  EXPECT_EQ(Pixel(248, 1), kRgbYellow);
+  EXPECT_EQ(Pixel(234, 2), kRgbBlack);
+  EXPECT_EQ(Pixel(249, 1), kRgbBlack);
+  EXPECT_EQ(Pixel(74, 1), kRgbBlack);
+}
+
+// A negative swap fraction (starting-size method) draws the bar left of its start and the
+// fifth mountain downward from the base line; an absurd one draws no wider than that.
+TEST_F(DisplaysTest, NegativeFractionsDrawBelowTheirBase) {
+  SwapGraphSize = -1000.0F;
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 4); });
+  EXPECT_EQ(Pixel(75, 10), kRgbDarkGreen);
+  EXPECT_EQ(Pixel(76, 10), kRgbBlack);
+
+  SwapGraphArray[49] = -1e30F;
+  DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
+  EXPECT_EQ(Pixel(200, 1), kRgbDarkGreen);
+  EXPECT_EQ(Pixel(200, 2), kRgbBlack);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "stats/numeric_display.h"
+
+namespace {
+
+struct FormatRow {
+  const char* name;
+  float value;
+  const char* text;
+};
+constexpr FormatRow kFormatRows[] = {
+    {"DropsTheFraction", 1234.56F, "1,234"},
+    {"BelowOneIsZero", 0.4F, "0"},
+    {"Zero", 0.0F, "0"},
+    {"ThreeDigits", 999.0F, "999"},
+    {"Thousand", 1000.0F, "1,000"},
+    {"Million", 1234567.0F, "1,234,567"},
+    {"SinglePrecisionAboveTwoToThe24", 16777217.0F, "16,777,216"},
+    {"RoundsUpToTenDigits", 999999999.0F, "1,000,000,000"},
+    {"LargestBelowTenDigitsLimit", 9999998976.0F, "9,999,998,976"},
+    {"TenThousandMillionIsCapped", 1e10F, "9,999,999,999"},
+    {"HugeIsCapped", 3e38F, "9,999,999,999"},
+    {"InfinityIsCapped", std::numeric_limits<float>::infinity(), "9,999,999,999"},
+    {"NegativeIsZero", -5.0F, "0"},
+    {"NaNIsZero", std::numeric_limits<float>::quiet_NaN(), "0"},
+};
+
+class NumFormattingTest : public ::testing::TestWithParam<FormatRow> {};
+
+// The text lands in 14 bytes; the guard bytes after them stay as they were.
+TEST_P(NumFormattingTest, GroupsOfThreeWithinFourteenBytes) {
+  UCHAR buffer[14 + 8];
+  std::memset(buffer, '#', sizeof buffer);
+  NumFormatting2(buffer, GetParam().value);
+  EXPECT_STREQ(reinterpret_cast<const char*>(buffer), GetParam().text);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 14, 8), std::string(8, '#'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NumFormattingTest, ::testing::ValuesIn(kFormatRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "stats/stats_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "clock/alarm_trigger.h"
+#include "core/state.h"
+#include "platform/testing/dos_seams.h"
+#include "stats/fake_host.h"
+#include "stats/frame_fixture.h"
+#include "stats/history.h"
+#include "stats/sampling.h"
+
+namespace {
+
+constexpr DATETIME kQuietMorning{9, 0, 30, 0, 22, 12, 2026, 0, 2};
+
+// Runs without a window: the drawing calls fail harmlessly and the cadence shows in the state.
+class StatsCadenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zyl::testing::Reset();
+    ResetApplicationState();
+    ResetAlarmTrigger();
+    ResetHistories();
+    zyl::testing::SetFixedClock(kQuietMorning);
+    std::srand(5);
+  }
+  void TearDown() override {
+    zyl::testing::SetFixedClock(std::nullopt);
+    zyl::testing::Reset();
+    ResetApplicationState();
+  }
+
+  zyl::testing::FakeHost host_;
+};
+
+TEST_F(StatsCadenceTest, SampleEveryFourthAppendAndFlipEvery61stPlanetFrom62nd) {
+  StatsRandom = TRUE;
+  for (int i = 0; i < kHistoryLength; ++i) {
+    AmtResColorArray[i] = static_cast<SHORT>(i);
+  }
+  std::vector<int> samples;
+  std::vector<int> appends;
+  std::vector<int> flips;
+  std::vector<int> planetChanges;
+  for (int run = 1; run <= 200; ++run) {
+    host_.SetMemInfo(16000 + static_cast<unsigned>(run), 8000);
+    const float total = AmountTotal;
+    const SHORT oldestColor = AmtResColorArray[0];
+    const SHORT type = StatsType;
+    const LONG planet = CurPlanet;
+    StatsDisplay(0);
+    ASSERT_EQ(StatsThreadCompleted, TRUE);
+    if (AmountTotal != total) samples.push_back(run);
+    if (AmtResColorArray[0] != oldestColor) appends.push_back(run);
+    if (StatsType != type) flips.push_back(run);
+    if (CurPlanet != planet) planetChanges.push_back(run);
+    EXPECT_EQ(DisplayMode, run % 6) << "C only: statistics 0 to 5, run " << run;
+  }
+  std::vector<int> everyFourth;
+  for (int run = 1; run <= 200; run += 4) {
+    everyFourth.push_back(run);
+  }
+  EXPECT_EQ(samples, everyFourth);
+  EXPECT_EQ(appends, (std::vector<int>{1, 62, 123, 184}));
+  EXPECT_EQ(flips, appends);
+  EXPECT_EQ(planetChanges, (std::vector<int>{62, 123, 184}));
+  EXPECT_EQ(StatsType, 6132);
+}
+
+TEST_F(StatsCadenceTest, DisplayModeCyclesUpToTheHighestDrive) {
+  for (const SHORT highest : {SHORT{3}, SHORT{5}, SHORT{12}}) {
+    HighDriveLetter = highest;
+    DisplayMode = 0;
+    std::vector<SHORT> shown;
+    for (int run = 0; run < 2 * (highest + 3); ++run) {
+      shown.push_back(DisplayMode);
+      StatsDisplay(0);
+    }
+    for (int run = 0; run < 2 * (highest + 3); ++run) {
+      EXPECT_EQ(shown[run], run % (highest + 3)) << highest << " run " << run;
+    }
+  }
+}
+
+TEST_F(StatsCadenceTest, EveryDisplayTypeRunsWithoutAWindow) {
+  for (const SHORT type : {SHORT{6132}, SHORT{6133}, SHORT{6136}, SHORT{0}}) {
+    StatsType = type;
+    StatsBoth = TRUE;
+    for (int run = 0; run < 20; ++run) {
+      StatsDisplay(0);
+    }
+  }
+  EXPECT_EQ(StatsThreadCompleted, TRUE);
+}
+
+TEST_F(StatsCadenceTest, RunInTheAlarmMinuteRings) {
+  std::vector<ULONG> beeps;
+  zyl::testing::SetBeepRecorder([&](ULONG freq, ULONG) { beeps.push_back(freq); });
+  DATETIME alarm{};
+  alarm.hours = 9;
+  alarm.minutes = 1;
+  Alarm1.store(alarm);
+  AlarmActivated = TRUE;
+  StatsDisplay(0);
+  EXPECT_TRUE(beeps.empty());
+  zyl::testing::SetFixedClock(DATETIME{9, 1, 2, 0, 22, 12, 2026, 0, 2});
+  StatsDisplay(0);
+  EXPECT_EQ(beeps.size(), 9U);
+  zyl::testing::SetBeepRecorder(nullptr);
+}
+
+class StatsRunDrawingTest : public zyl::testing::FrameFixture {
+ protected:
+  zyl::testing::FakeHost host_;
+};
+
+TEST_F(StatsRunDrawingTest, RunClearsTheAreaRightOfThePlanetAndDrawsIntoIt) {
+  zyl::testing::SetFixedClock(kQuietMorning);
+  host_.SetMemInfo(16000, 8000);
+  ResetHistories();
+  FillFrame(CLR_BLUE, {1, 1}, {257, 64});
+  StatsType = 6136;
+  StatsDisplay(0);
+  zyl::testing::PumpMessages();
+  EXPECT_EQ(Pixel(73, 1), 0x0000FF) << "the planet's side is not cleared";
+  EXPECT_EQ(Pixel(74, 64), zyl::testing::kRgbBlack);
+  EXPECT_EQ(Pixel(257, 64), zyl::testing::kRgbBlack);
+  EXPECT_EQ(Pixel(257, 1), zyl::testing::kRgbBlack);
+  EXPECT_EQ(Pixel(75, 1), zyl::testing::kRgbDarkGreen) << "the first mountain";
+  EXPECT_EQ(DisplayMode, 1);
+}
+
+}  // namespace
