@@ -54,4 +54,8 @@ void PressHelpContents(HWND hwndHelpInstance) {
   if (help::HelpViewer* viewer = ViewerOf(hwndHelpInstance)) viewer->ShowContents();
 }
 
+void CloseHelpWindow(HWND hwndHelpInstance) {
+  if (help::HelpViewer* viewer = ViewerOf(hwndHelpInstance)) viewer->close();
+}
+
 }  // namespace zyl::testing

@@ -22,11 +22,13 @@ struct HelpWindowState {
 };
 HelpWindowState QueryHelpWindow(HWND hwndHelpInstance);
 
-// As the user would: clicks a link ("panel:11103"), Back, Forward, Index, Contents.
+// As the user would: clicks a link ("panel:11103"), Back, Forward, Index, Contents, or closes
+// the help window.
 void ClickHelpLink(HWND hwndHelpInstance, std::string_view url);
 void PressHelpBack(HWND hwndHelpInstance);
 void PressHelpForward(HWND hwndHelpInstance);
 void PressHelpIndex(HWND hwndHelpInstance);
 void PressHelpContents(HWND hwndHelpInstance);
+void CloseHelpWindow(HWND hwndHelpInstance);
 
 }  // namespace zyl::testing
