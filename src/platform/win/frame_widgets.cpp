@@ -1,0 +1,272 @@
+// The frame's widgets: surface painting, border, title bar, system menu, minimize button, and
+// mouse and key input turned into messages.
+#include "platform/win/frame_widgets.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+#include <array>
+#include <functional>
+
+#include "platform/win.h"
+#include "platform/win/frame.h"
+#include "platform/win/layer.h"
+
+namespace zyl::win {
+namespace {
+
+const QColor kBorderColor(64, 64, 64);
+const QColor kActiveTitle(0, 0, 128);
+const QColor kInactiveTitle(128, 128, 128);
+const QColor kButtonFace(204, 204, 204);
+constexpr USHORT kRepeatOne = 1;
+constexpr int kScanCodeShift = 8;
+constexpr int kButtonInset = 6;
+
+struct KeyMapping {
+  int qtKey;
+  USHORT vk;
+};
+
+constexpr std::array kVirtualKeys{
+    KeyMapping{Qt::Key_Backspace, VK_BACKSPACE},
+    KeyMapping{Qt::Key_Tab, VK_TAB},
+    KeyMapping{Qt::Key_Return, VK_NEWLINE},
+    KeyMapping{Qt::Key_Escape, VK_ESC},
+    KeyMapping{Qt::Key_Space, VK_SPACE},
+    KeyMapping{Qt::Key_Left, VK_LEFT},
+    KeyMapping{Qt::Key_Up, VK_UP},
+    KeyMapping{Qt::Key_Right, VK_RIGHT},
+    KeyMapping{Qt::Key_Down, VK_DOWN},
+    KeyMapping{Qt::Key_Enter, VK_ENTER},
+};
+
+HWND ClientOf(const QWidget* widget) {
+  auto frame = FrameOfWidget(widget);
+  return frame ? frame->client : NULLHANDLE;
+}
+
+void PaintSurface(QPainter& painter, const gpi::Surface& surface, const QRegion& region,
+                  QPoint offset) {
+  for (const QRect& rect : region) painter.drawImage(rect, surface.image, rect.translated(offset));
+}
+
+struct SysCommand {
+  const char* text;
+  std::function<void(QWidget* window)> run;
+};
+
+const std::array<SysCommand, 4>& SysCommands() {
+  static const std::array<SysCommand, 4> commands{
+      SysCommand{"&Restore", [](QWidget* w) { w->showNormal(); }},
+      SysCommand{"&Move",
+                 [](QWidget* w) {
+                   if (w->windowHandle() != nullptr) w->windowHandle()->startSystemMove();
+                 }},
+      SysCommand{"Mi&nimize", [](QWidget* w) { w->showMinimized(); }},
+      SysCommand{"&Close",
+                 [](QWidget* w) {
+                   HWND client = ClientOf(w);
+                   if (client != NULLHANDLE) WinPostMsg(client, WM_CLOSE, nullptr, nullptr);
+                 }},
+  };
+  return commands;
+}
+
+}  // namespace
+
+USHORT VirtualKeyOf(int qtKey) {
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
+    return static_cast<USHORT>(VK_F1 + (qtKey - Qt::Key_F1));
+  }
+  for (const auto& mapping : kVirtualKeys) {
+    if (mapping.qtKey == qtKey) return mapping.vk;
+  }
+  return 0;
+}
+
+USHORT CharacterOf(const QKeyEvent* event) {
+  QString text = event->text();
+  if (!text.isEmpty() && text.at(0).isPrint()) {
+    std::string cp437 = ToCp437(text.left(1));
+    return static_cast<unsigned char>(cp437.at(0));
+  }
+  int key = event->key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    return static_cast<USHORT>((shift ? 'A' : 'a') + (key - Qt::Key_A));
+  }
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<USHORT>('0' + (key - Qt::Key_0));
+  return 0;
+}
+
+void SendChar(HWND hwnd, const QKeyEvent* event, bool released) {
+  if (hwnd == NULLHANDLE) return;
+  USHORT vk = VirtualKeyOf(event->key());
+  USHORT character = CharacterOf(event);
+  USHORT flags = KC_SCANCODE;
+  if (vk != 0) flags |= KC_VIRTUALKEY;
+  if (character != 0) flags |= KC_CHAR;
+  if (event->modifiers().testFlag(Qt::ShiftModifier)) flags |= KC_SHIFT;
+  if (event->modifiers().testFlag(Qt::ControlModifier)) flags |= KC_CTRL;
+  if (event->modifiers().testFlag(Qt::AltModifier)) flags |= KC_ALT;
+  if (released) flags |= KC_KEYUP;
+  auto scan = static_cast<USHORT>((event->nativeScanCode() & 0xFFU) << kScanCodeShift);
+  Dispatch(hwnd, WM_CHAR, MPFROM2SHORT(flags, kRepeatOne | scan), MPFROM2SHORT(character, vk));
+}
+
+FrameWidget::FrameWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void FrameWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (surface_) {
+    std::lock_guard lock(surface_->mutex);
+    PaintSurface(painter, *surface_, event->region(), QPoint(0, 0));
+  }
+  painter.setPen(kBorderColor);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void FrameWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    for (QWidget* child : findChildren<TitleBarWidget*>()) child->update();
+  }
+  if (event->type() != QEvent::WindowStateChange) return;
+  bool minimized = isMinimized();
+  if (minimized == minimized_) return;
+  minimized_ = minimized;
+  HWND client = ClientOf(this);
+  if (client != NULLHANDLE)
+    Dispatch(client, WM_SHOW, MPFROMLONG(minimized ? FALSE : TRUE), nullptr);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  HWND client = ClientOf(this);
+  if (client != NULLHANDLE) WinPostMsg(client, WM_CLOSE, nullptr, nullptr);
+}
+
+void FrameWidget::keyPressEvent(QKeyEvent* event) { SendChar(ClientOf(this), event, false); }
+void FrameWidget::keyReleaseEvent(QKeyEvent* event) { SendChar(ClientOf(this), event, true); }
+
+ClientWidget::ClientWidget(QWidget* frame, std::shared_ptr<gpi::Surface> surface)
+    : QWidget(frame), surface_(std::move(surface)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  std::lock_guard lock(surface_->mutex);
+  PaintSurface(painter, *surface_, event->region(), pos());
+}
+
+void ClientWidget::SendMouse(QMouseEvent* event, ULONG button1Msg, ULONG button2Msg) {
+  ULONG msg = event->button() == Qt::LeftButton    ? button1Msg
+              : event->button() == Qt::RightButton ? button2Msg
+                                                   : WM_NULL;
+  if (msg == WM_NULL) return;
+  QPoint p = event->position().toPoint();
+  Dispatch(ClientOf(this), msg,
+           MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(height() - 1 - p.y())),
+           nullptr);
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  SendMouse(event, WM_BUTTON1DOWN, WM_BUTTON2DOWN);
+}
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  SendMouse(event, WM_BUTTON1UP, WM_BUTTON2UP);
+}
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  SendMouse(event, WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK);
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  Dispatch(ClientOf(this), WM_MOUSEMOVE,
+           MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(height() - 1 - p.y())),
+           nullptr);
+}
+
+void ClientWidget::enterEvent(QEnterEvent* event) {
+  setCursor(Qt::ArrowCursor);
+  QWidget::enterEvent(event);
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* event) { SendChar(ClientOf(this), event, false); }
+void ClientWidget::keyReleaseEvent(QKeyEvent* event) { SendChar(ClientOf(this), event, true); }
+
+TitleBarWidget::TitleBarWidget(QWidget* frame) : QWidget(frame) {}
+
+void TitleBarWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), window()->isActiveWindow() ? kActiveTitle : kInactiveTitle);
+  painter.setPen(Qt::white);
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+}
+
+void TitleBarWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QWindow* handle = window()->windowHandle();
+  if (handle != nullptr && handle->startSystemMove()) return;
+  dragging_ = true;
+  dragOffset_ = event->globalPosition().toPoint() - window()->pos();
+}
+
+void TitleBarWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) window()->move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void TitleBarWidget::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+SysMenuWidget::SysMenuWidget(QWidget* frame) : QWidget(frame), menu_(new QMenu(this)) {
+  for (const auto& command : SysCommands()) {
+    QAction* action = menu_->addAction(QString::fromLatin1(command.text));
+    auto run = command.run;
+    QObject::connect(action, &QAction::triggered, this, [this, run] { run(window()); });
+  }
+}
+
+void SysMenuWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kButtonFace);
+  painter.setPen(kBorderColor);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  int y = height() / 2;
+  painter.fillRect(QRect(kButtonInset, y - 1, width() - 2 * kButtonInset, 3), Qt::black);
+}
+
+void SysMenuWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  menu_->setFont(font());
+  menu_->popup(mapToGlobal(QPoint(0, height())));
+}
+
+MinButtonWidget::MinButtonWidget(QWidget* frame) : QWidget(frame) {}
+
+void MinButtonWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kButtonFace);
+  painter.setPen(kBorderColor);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  int side = width() - 2 * kButtonInset - 4;
+  painter.fillRect(QRect((width() - side) / 2, (height() - side) / 2, side, side), Qt::black);
+}
+
+void MinButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    window()->showMinimized();
+  }
+}
+
+}  // namespace zyl::win

@@ -1,0 +1,88 @@
+// Keys before Qt's own shortcuts: the active frame's accelerators, and F1 for help.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "platform/win.h"
+#include "platform/win/frame.h"
+#include "platform/win/frame_widgets.h"
+#include "platform/win/help_hook.h"
+#include "platform/win/layer.h"
+#include "platform/win/menu_window.h"
+
+namespace zyl::win {
+namespace {
+
+bool Matches(const res::Accelerator& entry, const QKeyEvent* event) {
+  Qt::KeyboardModifiers modifiers = event->modifiers();
+  bool alt = modifiers.testFlag(Qt::AltModifier);
+  if (alt != ((entry.flags & AF_ALT) != 0) || modifiers.testFlag(Qt::ControlModifier)) {
+    return false;
+  }
+  if ((entry.flags & AF_VIRTUALKEY) != 0) return VirtualKeyOf(event->key()) == entry.key;
+  return (entry.flags & AF_CHAR) != 0 && CharacterOf(event) == entry.key;
+}
+
+const res::Accelerator* FindAccelerator(const FrameWindow& frame, const QKeyEvent* event) {
+  if (frame.accelerators == nullptr) return nullptr;
+  for (const res::Accelerator& entry : frame.accelerators->entries) {
+    if (Matches(entry, event)) return &entry;
+  }
+  return nullptr;
+}
+
+// F1 over a menu of ours names its highlighted item; over a frame, the frame itself.
+bool RequestHelpFor(QObject* receiver) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr) return false;
+  if (auto* menu = qobject_cast<QMenu*>(widget)) {
+    auto window = std::dynamic_pointer_cast<MenuWindow>(Find(WindowOfWidget(menu)));
+    auto frame = window ? FindFrame(window->CommandTarget()) : nullptr;
+    if (!frame) return false;
+    RequestHelp({frame->hwnd, frame->id, HighlightedItem(menu), true});
+    return true;
+  }
+  auto frame = FrameOfWidget(widget);
+  if (!frame) return false;
+  RequestHelp({frame->hwnd, frame->id, 0, false});
+  return true;
+}
+
+class KeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    bool shortcut = event->type() == QEvent::ShortcutOverride;
+    if (!shortcut && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      if (shortcut) return Claim(event);
+      return RequestHelpFor(receiver);
+    }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    auto frame = widget != nullptr ? FrameOfWidget(widget) : nullptr;
+    const res::Accelerator* entry = frame ? FindAccelerator(*frame, key) : nullptr;
+    if (entry == nullptr) return false;
+    if (shortcut) return Claim(event);
+    SendCommand(frame->hwnd, entry->command, CMDSRC_ACCELERATOR);
+    return true;
+  }
+
+ private:
+  // Accepting the override makes Qt deliver the key press instead of a shortcut.
+  static bool Claim(QEvent* event) {
+    event->accept();
+    return true;
+  }
+};
+
+}  // namespace
+
+void InstallKeyFilter() {
+  static KeyFilter* filter = nullptr;
+  if (filter != nullptr) return;
+  filter = new KeyFilter(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+}  // namespace zyl::win

@@ -1,0 +1,172 @@
+// Menus from a template: the action bar and popup instances, check marks, commands.
+#include "platform/win/menu_window.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <vector>
+
+#include "platform/win.h"
+#include "platform/win/frame.h"
+#include "platform/win/layer.h"
+
+namespace zyl::win {
+namespace {
+
+constexpr int kTopLevel = 1;
+
+// "~" marks the mnemonic; Qt marks it with "&" and needs "&&" for a plain ampersand.
+QString MenuText(const char* cp437) {
+  QString text = FromCp437(cp437 != nullptr ? cp437 : "");
+  text.replace(QLatin1Char('&'), QLatin1String("&&"));
+  text.replace(QLatin1Char('~'), QLatin1Char('&'));
+  return text;
+}
+
+QRect ScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen == nullptr ? QRect() : screen->geometry();
+}
+
+}  // namespace
+
+std::shared_ptr<MenuWindow> MenuWindow::CreateActionBar(QWidget* frameWidget,
+                                                        const res::Menu& menu) {
+  auto window = std::make_shared<MenuWindow>();
+  auto* bar = new QMenuBar(frameWidget);
+  bar->setNativeMenuBar(false);
+  window->root_ = bar;
+  window->Build(menu);
+  return window;
+}
+
+std::shared_ptr<MenuWindow> MenuWindow::CreatePopup(const res::Menu& menu) {
+  auto window = std::make_shared<MenuWindow>();
+  window->root_ = new QMenu;
+  window->Build(menu);
+  return window;
+}
+
+void MenuWindow::Build(const res::Menu& menu) {
+  std::vector<QWidget*> containers{nullptr, root_};
+  for (const res::MenuItem& item : menu.items) {
+    if (item.level < kTopLevel || item.level >= static_cast<int>(containers.size())) continue;
+    containers.resize(static_cast<std::size_t>(item.level) + 1);
+    QWidget* container = containers.back();
+    QAction* action = nullptr;
+    if ((item.style & MIS_SEPARATOR) != 0) {
+      action = new QAction(container);
+      action->setSeparator(true);
+    } else if ((item.style & MIS_SUBMENU) != 0) {
+      auto* submenu = new QMenu(MenuText(item.text), container);
+      action = submenu->menuAction();
+      containers.push_back(submenu);
+    } else {
+      action = new QAction(MenuText(item.text), container);
+      QObject::connect(action, &QAction::triggered, action,
+                       [this, action](bool checked) { Choose(action, checked); });
+    }
+    container->addAction(action);
+    action->setData(static_cast<unsigned>(item.id));
+    if ((item.attribute & MIA_CHECKED) != 0) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    if ((item.attribute & MIA_DISABLED) != 0) action->setEnabled(false);
+    if (item.id != MIT_END && !action->isSeparator()) {
+      items_.emplace(item.id, action);
+      topLevel_.emplace(item.id, item.level == kTopLevel);
+    }
+  }
+}
+
+QAction* MenuWindow::FindItem(USHORT id, bool includeSubmenus) const {
+  auto it = items_.find(id);
+  if (it == items_.end()) return nullptr;
+  return includeSubmenus || topLevel_.at(id) ? it->second : nullptr;
+}
+
+void MenuWindow::Choose(QAction* action, bool checked) {
+  // The marks follow the program's MM_SETITEMATTR only, not Qt's toggling.
+  if (action->isCheckable()) action->setChecked(!checked);
+  auto command = static_cast<USHORT>(action->data().toUInt());
+  Dispatch(commandTarget_ != NULLHANDLE ? commandTarget_ : owner, WM_COMMAND, MPFROMSHORT(command),
+           MPFROM2SHORT(CMDSRC_MENU, 0));
+}
+
+MRESULT MenuWindow::DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return nullptr;
+  QAction* action = FindItem(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != FALSE);
+  if (action == nullptr) return nullptr;
+  USHORT mask = SHORT1FROMMP(mp2);
+  if (msg == MM_QUERYITEMATTR) {
+    USHORT attributes =
+        (action->isChecked() ? MIA_CHECKED : 0) | (action->isEnabled() ? 0 : MIA_DISABLED);
+    return MRFROMLONG(attributes & mask);
+  }
+  USHORT value = SHORT2FROMMP(mp2);
+  if ((mask & MIA_CHECKED) != 0) {
+    action->setCheckable(true);
+    action->setChecked((value & MIA_CHECKED) != 0);
+  }
+  if ((mask & MIA_DISABLED) != 0) action->setEnabled((value & MIA_DISABLED) == 0);
+  return MRFROMLONG(TRUE);
+}
+
+BOOL MenuWindow::SetPresFont(const QFont& font) {
+  if (!root_) return FALSE;
+  root_->setFont(font);
+  for (QMenu* submenu : root_->findChildren<QMenu*>()) submenu->setFont(font);
+  return TRUE;
+}
+
+void MenuWindow::Destroy() {
+  // The action bar goes with its frame's widget; a popup instance is a window of its own.
+  if (root_ && root_->isWindow()) delete root_.data();
+}
+
+void MenuWindow::PopupAt(LONG x, LONG y, bool constrain) {
+  auto* menu = qobject_cast<QMenu*>(root_.data());
+  if (menu == nullptr) return;
+  QSize size = menu->sizeHint();
+  QPoint topLeft(x, DesktopHeight() - y - size.height());
+  QRect screen = ScreenArea();
+  if (constrain && screen.isValid()) {
+    topLeft.setX(std::clamp(topLeft.x(), screen.left(), screen.right() + 1 - size.width()));
+    topLeft.setY(std::clamp(topLeft.y(), screen.top(), screen.bottom() + 1 - size.height()));
+  }
+  menu->popup(topLeft);
+}
+
+USHORT HighlightedItem(const QMenu* menu) {
+  const QAction* action = menu != nullptr ? menu->activeAction() : nullptr;
+  return action == nullptr ? 0 : static_cast<USHORT>(action->data().toUInt());
+}
+
+}  // namespace zyl::win
+
+HWND WinLoadMenu(HWND hwndFrame, HMODULE, ULONG idMenu) {
+  const zyl::res::Menu* menu = zyl::res::FindMenu(idMenu);
+  if (menu == nullptr || !zyl::win::Find(hwndFrame)) return NULLHANDLE;
+  HWND hwnd = NULLHANDLE;
+  zyl::win::RunOnWindowThreadAndWait([&] {
+    auto popup = zyl::win::MenuWindow::CreatePopup(*menu);
+    popup->id = FID_MENU;
+    popup->parent = hwndFrame;
+    popup->owner = hwndFrame;
+    hwnd = zyl::win::Register(popup);
+  });
+  return hwnd;
+}
+
+BOOL WinPopupMenu(HWND, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG, ULONG fs) {
+  auto menu = std::dynamic_pointer_cast<zyl::win::MenuWindow>(zyl::win::Find(hwndMenu));
+  if (!menu || !zyl::win::Find(hwndOwner)) return FALSE;
+  zyl::win::RunOnWindowThreadAndWait([&] {
+    menu->SetCommandTarget(hwndOwner);
+    menu->PopupAt(x, y, (fs & (PU_HCONSTRAIN | PU_VCONSTRAIN)) != 0);
+  });
+  return TRUE;
+}

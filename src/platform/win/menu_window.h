@@ -1,0 +1,49 @@
+// Inside the window manager: menus built from a template, as the action bar or as a popup.
+#pragma once
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "platform/resources.h"
+#include "platform/win/window_object.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace zyl::win {
+
+class MenuWindow : public WindowObject {
+ public:
+  // The action bar: a real QMenuBar, a child of the frame's widget.
+  static std::shared_ptr<MenuWindow> CreateActionBar(QWidget* frameWidget, const res::Menu& menu);
+  // A popup instance: a QMenu of its own.
+  static std::shared_ptr<MenuWindow> CreatePopup(const res::Menu& menu);
+
+  QWidget* Widget() override { return root_; }
+  MRESULT DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  BOOL SetPresFont(const QFont& font) override;
+  void Destroy() override;
+
+  // Shows the popup with its lower-left corner at desktop (x, y), pulled onto the screen.
+  void PopupAt(LONG x, LONG y, bool constrain);
+  // The frame its commands and help requests belong to.
+  void SetCommandTarget(HWND hwnd) { commandTarget_ = hwnd; }
+  HWND CommandTarget() const { return commandTarget_; }
+
+ private:
+  void Build(const res::Menu& menu);
+  QAction* FindItem(USHORT id, bool includeSubmenus) const;
+  void Choose(QAction* action, bool checked);
+
+  QPointer<QWidget> root_;
+  std::map<USHORT, QAction*> items_;
+  std::map<USHORT, bool> topLevel_;
+  HWND commandTarget_ = NULLHANDLE;
+};
+
+// The command id of a menu's highlighted item, for F1 (0 when none).
+USHORT HighlightedItem(const QMenu* menu);
+
+}  // namespace zyl::win
