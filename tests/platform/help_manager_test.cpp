@@ -139,7 +139,9 @@ TEST_P(HelpRequestTest, ShowsThePanelOrReportsTheFailure) {
   EXPECT_EQ(Send(instance, c.msg, MPFROMLONG(c.mp1), MPFROMLONG(c.mp2)), c.result);
   const zyl::testing::HelpWindowState window = zyl::testing::QueryHelpWindow(instance);
   EXPECT_EQ(window.open, c.shownPanel != 0);
-  if (c.shownPanel != 0) EXPECT_EQ(window.panel, c.shownPanel);
+  if (c.shownPanel != 0) {
+    EXPECT_EQ(window.panel, c.shownPanel);
+  }
   EXPECT_EQ(client.errors, c.error == 0 ? std::vector<ULONG>{} : std::vector<ULONG>{c.error});
 }
 
@@ -204,7 +206,9 @@ TEST_P(HelpKeyTest, ShowsTheItemsPanelFromTheWindowsSubtable) {
   zyl::win::RequestHelp({frame_, c.windowId, c.itemId, c.windowId == kFrameId});
   const zyl::testing::HelpWindowState window = zyl::testing::QueryHelpWindow(instance);
   EXPECT_EQ(window.open, c.shownPanel != 0);
-  if (c.shownPanel != 0) EXPECT_EQ(window.panel, c.shownPanel);
+  if (c.shownPanel != 0) {
+    EXPECT_EQ(window.panel, c.shownPanel);
+  }
   EXPECT_EQ(client.errors, c.error == 0 ? std::vector<ULONG>{} : std::vector<ULONG>{c.error});
 }
 
