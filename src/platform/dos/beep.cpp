@@ -1,0 +1,160 @@
+// Beeps: a square wave on ALSA's default device (PipeWire and PulseAudio route it). Without a
+// device, or when it fails mid-tune, the call waits out the duration in silence.
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/testing/dos_seams.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned kSampleRate = 48000;
+constexpr unsigned kLatencyMicroseconds = 50000;
+constexpr std::int16_t kAmplitude = 6000;
+constexpr snd_pcm_uframes_t kChunkFrames = 1024;
+constexpr const char* kDefaultDevice = "default";
+// A missing or failed device is not asked again on every beep of a tune.
+constexpr auto kReopenDelay = std::chrono::seconds(10);
+
+// ALSA reports its troubles on stderr; the program carries on without sound instead.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class SquareWave {
+ public:
+  explicit SquareWave(ULONG freq)
+      : step_(freq > 0 && freq < kSampleRate / 2 ? static_cast<double>(freq) / kSampleRate : 0) {}
+  void Fill(std::vector<std::int16_t>& samples) {
+    for (std::int16_t& sample : samples) {
+      sample =
+          step_ == 0 ? 0 : (phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude));
+      phase_ = std::fmod(phase_ + step_, 1.0);
+    }
+  }
+
+ private:
+  double step_;
+  double phase_ = 0;
+};
+
+class Speaker {
+ public:
+  Speaker() { snd_lib_error_set_handler(IgnoreAlsaError); }
+
+  // Plays the tone; false when there is no device or it failed.
+  bool Play(ULONG freq, ULONG dur) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pcm_ == nullptr && !Open()) return false;
+    SquareWave wave(freq);
+    std::vector<std::int16_t> samples(kChunkFrames);
+    auto frames = static_cast<snd_pcm_uframes_t>(std::uint64_t{kSampleRate} * dur / 1000);
+    while (frames > 0) {
+      samples.resize(std::min(frames, kChunkFrames));
+      wave.Fill(samples);
+      if (!WriteChunk(samples)) {
+        Close();
+        return false;
+      }
+      frames -= samples.size();
+    }
+    return true;
+  }
+
+  void SetDevice(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Close();
+    device_ = name.empty() ? kDefaultDevice : name;
+    nextOpen_ = Clock::time_point();
+  }
+
+ private:
+  bool Open() {
+    if (Clock::now() < nextOpen_) return false;
+    nextOpen_ = Clock::now() + kReopenDelay;
+    if (snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    if (snd_pcm_nonblock(pcm_, 0) < 0 ||
+        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                           1, kLatencyMicroseconds) < 0) {
+      Close();
+      return false;
+    }
+    return true;
+  }
+
+  void Close() {
+    if (pcm_ != nullptr) snd_pcm_close(pcm_);
+    pcm_ = nullptr;
+  }
+
+  // Blocking writes; an underrun (the stream ran dry between beeps) is recovered from.
+  bool WriteChunk(const std::vector<std::int16_t>& samples) {
+    const std::int16_t* data = samples.data();
+    auto left = static_cast<snd_pcm_uframes_t>(samples.size());
+    while (left > 0) {
+      snd_pcm_sframes_t written = snd_pcm_writei(pcm_, data, left);
+      if (written < 0) written = snd_pcm_recover(pcm_, static_cast<int>(written), 1) == 0 ? 0 : -1;
+      if (written < 0) return false;
+      data += written;
+      left -= static_cast<snd_pcm_uframes_t>(written);
+    }
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::string device_ = kDefaultDevice;
+  snd_pcm_t* pcm_ = nullptr;
+  Clock::time_point nextOpen_;
+};
+
+// Never destroyed: a worker may still be beeping while the process ends.
+Speaker& TheSpeaker() {
+  static auto* speaker = new Speaker;
+  return *speaker;
+}
+
+std::mutex recorderMutex;
+std::function<void(ULONG, ULONG)> beepRecorder;
+
+std::function<void(ULONG, ULONG)> Recorder() {
+  std::lock_guard<std::mutex> lock(recorderMutex);
+  return beepRecorder;
+}
+
+}  // namespace
+
+APIRET DosBeep(ULONG freq, ULONG dur) {
+  if (const std::function<void(ULONG, ULONG)> recorder = Recorder()) {
+    recorder(freq, dur);
+    return NO_ERROR;
+  }
+  const Clock::time_point start = Clock::now();
+  // The device holds the last few milliseconds of a tone when the write returns.
+  const auto held =
+      std::chrono::microseconds(TheSpeaker().Play(freq, dur) ? kLatencyMicroseconds : 0);
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(dur) - held);
+  return NO_ERROR;
+}
+
+namespace zyl::testing {
+
+void SetBeepRecorder(std::function<void(ULONG freq, ULONG dur)> recorder) {
+  std::lock_guard<std::mutex> lock(recorderMutex);
+  beepRecorder = std::move(recorder);
+}
+
+void SetBeepDevice(const std::string& name) { TheSpeaker().SetDevice(name); }
+
+}  // namespace zyl::testing

@@ -1,0 +1,206 @@
+#include "platform/dos/drives.h"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "platform/dos.h"
+#include "platform/dos/host.h"
+#include "platform/dos/paths.h"
+
+namespace zyl::dos {
+
+namespace {
+
+constexpr std::string_view kPseudoFileSystems[] = {
+    "proc",      "sysfs",    "devpts",     "tmpfs",     "devtmpfs",  "overlay",     "squashfs",
+    "cgroup",    "cgroup2",  "mqueue",     "debugfs",   "tracefs",   "securityfs",  "pstore",
+    "bpf",       "autofs",   "fusectl",    "configfs",  "hugetlbfs", "binfmt_misc", "nsfs",
+    "ramfs",     "efivarfs", "rpc_pipefs", "selinuxfs", "nfsd",      "fuse",        "nfs",
+    "nfs4",      "cifs",     "smb3",       "smbfs",     "9p",        "ceph",        "afs",
+    "glusterfs", "sshfs",    "devfs",      "cpuset",    "pipefs",    "sockfs",      "iso9660",
+};
+
+// /proc writes blanks, tabs, line breaks and backslashes in names as \ooo.
+std::string DecodeOctalEscapes(std::string_view field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const bool octal = field[i] == '\\' && i + 3 < field.size() &&
+                       std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                                   [](char c) { return c >= '0' && c <= '7'; });
+    if (octal) {
+      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      text += field[i];
+    }
+  }
+  return text;
+}
+
+std::vector<std::string_view> FieldsOf(std::string_view line) {
+  std::vector<std::string_view> fields;
+  while (!line.empty()) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    fields.push_back(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return fields;
+}
+
+// "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw"
+std::optional<MountEntry> ReadMountLine(std::string_view line) {
+  const std::vector<std::string_view> fields = FieldsOf(line);
+  constexpr std::size_t kMountPointField = 4;
+  const auto separator = std::find(fields.begin(), fields.end(), "-");
+  if (fields.size() <= kMountPointField || separator == fields.end() ||
+      separator - fields.begin() <= static_cast<std::ptrdiff_t>(kMountPointField) ||
+      separator + 1 == fields.end()) {
+    return std::nullopt;
+  }
+  return MountEntry{std::string(fields[2]), DecodeOctalEscapes(fields[kMountPointField]),
+                    std::string(separator[1])};
+}
+
+std::optional<ULONG> DriveOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  return static_cast<ULONG>(letter - 'A' + 1);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool HasBlocks(const std::string& mountPoint) {
+  struct statvfs status {};
+  return statvfs(mountPoint.c_str(), &status) == 0 && status.f_blocks > 0;
+}
+
+// The mounted file systems change rarely; their drive map is kept until mountinfo changes.
+struct MountCache {
+  std::mutex mutex;
+  std::string mountInfo;
+  std::optional<DriveRoots> roots;
+};
+
+DriveRoots RootsFromMountInfo() {
+  static MountCache cache;
+  const std::optional<std::string> text = ReadHostFile(ProcRoot() + "/self/mountinfo");
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  const std::string current = text.value_or(std::string());
+  if (!cache.roots || cache.mountInfo != current) {
+    cache.roots = DriveRootsFromMounts(ParseMountInfo(current), HasBlocks);
+    cache.mountInfo = current;
+  }
+  return *cache.roots;
+}
+
+// cbSector holds 16 bits: a larger fragment counts as several sectors to the unit.
+void SetUnitSize(FSALLOCATE& allocation, std::uint64_t fragmentBytes) {
+  std::uint64_t sectors = 1;
+  while (fragmentBytes > 0xFFFF && fragmentBytes % 2 == 0) {
+    fragmentBytes /= 2;
+    sectors *= 2;
+  }
+  if (fragmentBytes > 0xFFFF) {
+    sectors *= fragmentBytes;
+    fragmentBytes = 1;
+  }
+  allocation.cSectorUnit = static_cast<ULONG>(sectors);
+  allocation.cbSector = static_cast<USHORT>(fragmentBytes);
+}
+
+}  // namespace
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  std::vector<MountEntry> mounts;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    if (std::optional<MountEntry> entry = ReadMountLine(text.substr(0, end))) {
+      mounts.push_back(std::move(*entry));
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return mounts;
+}
+
+bool IsPseudoFileSystem(std::string_view type) {
+  // FUSE file systems of every kind but those on a block device (fuseblk) are not local disks.
+  if (type.starts_with("fuse.")) return true;
+  return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) !=
+         std::end(kPseudoFileSystems);
+}
+
+DriveRoots DriveRootsFromMap(std::string_view map) {
+  DriveRoots roots;
+  roots[kDriveC] = "/";
+  while (!map.empty()) {
+    const std::size_t end = std::min(map.find(';'), map.size());
+    const std::string_view entry = Trimmed(map.substr(0, end));
+    map.remove_prefix(std::min(end + 1, map.size()));
+    const std::size_t equals = entry.find('=');
+    if (equals != 1) continue;
+    const std::optional<ULONG> drive = DriveOfLetter(entry[0]);
+    const std::string_view root = Trimmed(entry.substr(2));
+    if (drive && root.starts_with('/')) roots[*drive] = std::string(root);
+  }
+  return roots;
+}
+
+DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
+                                const std::function<bool(const std::string&)>& hasBlocks) {
+  DriveRoots roots;
+  roots[kDriveC] = "/";
+  std::set<std::string> devices;
+  for (const MountEntry& mount : mounts) {
+    if (mount.mountPoint == "/") devices.insert(mount.device);
+  }
+  ULONG next = kDriveC + 1;
+  for (const MountEntry& mount : mounts) {
+    if (next > kLastDrive) break;
+    if (mount.mountPoint == "/" || IsPseudoFileSystem(mount.type) ||
+        devices.contains(mount.device) || !hasBlocks(mount.mountPoint)) {
+      continue;
+    }
+    devices.insert(mount.device);
+    roots[next++] = mount.mountPoint;
+  }
+  return roots;
+}
+
+DriveRoots CurrentDriveRoots() {
+  const std::optional<std::string> map = DriveMapSetting();
+  return map ? DriveRootsFromMap(*map) : RootsFromMountInfo();
+}
+
+}  // namespace zyl::dos
+
+APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
+  using namespace zyl::dos;
+  if (infolevel != FSIL_ALLOC || pBuf == nullptr) return ERROR_INVALID_PARAMETER;
+  if (cbBuf < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
+  const ULONG drive = disknum == 0 ? CurrentDrive() : disknum;
+  if (drive > kLastDrive) return ERROR_INVALID_DRIVE;
+  const std::string root = CurrentDriveRoots()[drive];
+  struct statvfs status {};
+  if (root.empty() || statvfs(root.c_str(), &status) != 0) return ERROR_NOT_READY;
+  FSALLOCATE allocation{};
+  allocation.idFileSystem = static_cast<ULONG>(status.f_fsid);
+  allocation.cUnit = status.f_blocks;
+  allocation.cUnitAvail = status.f_bavail;
+  SetUnitSize(allocation, status.f_frsize);
+  std::memcpy(pBuf, &allocation, sizeof allocation);
+  return NO_ERROR;
+}

@@ -1,0 +1,37 @@
+// Inside the layer: drive letters on the host's file systems.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace zyl::dos {
+
+constexpr ULONG kDriveC = 3;
+constexpr ULONG kLastDrive = 26;  // Z
+
+// Host directory of each drive by drive number (1 = A); empty: no file system behind it.
+using DriveRoots = std::array<std::string, kLastDrive + 1>;
+
+struct MountEntry {
+  std::string device;  // "major:minor"
+  std::string mountPoint;
+  std::string type;
+};
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+// Pseudo, memory and network file systems, which hold no local data of the user's.
+bool IsPseudoFileSystem(std::string_view type);
+// "D=/home;E=/media/data"; C is "/" unless the map names it.
+DriveRoots DriveRootsFromMap(std::string_view map);
+// C is "/", D onward the further local file systems in mount order, each device once.
+DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
+                                const std::function<bool(const std::string&)>& hasBlocks);
+// The drive map in force now: the test's or ZYLORAN_DRIVES, else <proc root>/self/mountinfo.
+DriveRoots CurrentDriveRoots();
+
+}  // namespace zyl::dos

@@ -1,0 +1,120 @@
+#include "platform/dos/meminfo.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "platform/dos/host.h"
+
+namespace zyl::dos {
+
+namespace {
+
+constexpr std::uint64_t kKibibyte = 1024;
+constexpr int kStrictOvercommitMode = 2;
+
+std::uint64_t Less(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+
+std::string_view TrimmedBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "MemTotal:       16000 kB": the figure in bytes; nullopt for a line of another shape.
+std::optional<std::uint64_t> FigureOf(std::string_view rest) {
+  rest = TrimmedBlanks(rest);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (error != std::errc() || end == rest.data()) return std::nullopt;
+  const std::string_view unit =
+      TrimmedBlanks(rest.substr(static_cast<std::size_t>(end - rest.data())));
+  if (unit.empty()) return value;
+  if (unit != "kB" || value > std::numeric_limits<std::uint64_t>::max() / kKibibyte) {
+    return std::nullopt;
+  }
+  return value * kKibibyte;
+}
+
+struct Figures {
+  std::optional<std::uint64_t> memTotal, memAvailable, swapTotal, swapFree, commitLimit,
+      committedAs;
+
+  std::optional<std::uint64_t>* Slot(std::string_view name) {
+    if (name == "MemTotal") return &memTotal;
+    if (name == "MemAvailable") return &memAvailable;
+    if (name == "SwapTotal") return &swapTotal;
+    if (name == "SwapFree") return &swapFree;
+    if (name == "CommitLimit") return &commitLimit;
+    if (name == "Committed_AS") return &committedAs;
+    return nullptr;
+  }
+};
+
+std::optional<std::uint64_t> OwnAddressSpace() {
+  const std::optional<std::string> statm = ReadHostFile(ProcRoot() + "/self/statm");
+  std::uint64_t pages = 0;
+  if (!statm ||
+      std::from_chars(statm->data(), statm->data() + statm->size(), pages).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+std::optional<MemInfo> ParseMemInfo(std::string_view text) {
+  Figures figures;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::optional<std::uint64_t>* slot = figures.Slot(line.substr(0, colon));
+    if (slot != nullptr && !*slot) *slot = FigureOf(line.substr(colon + 1));
+  }
+  if (!figures.memTotal || !figures.memAvailable || !figures.swapTotal || !figures.swapFree) {
+    return std::nullopt;
+  }
+  return MemInfo{*figures.memTotal, *figures.memAvailable, *figures.swapTotal,
+                 *figures.swapFree, figures.commitLimit,   figures.committedAs};
+}
+
+std::optional<MemInfo> ReadMemInfo() {
+  const std::optional<std::string> text = ReadHostFile(ProcRoot() + "/meminfo");
+  return text ? ParseMemInfo(*text) : std::nullopt;
+}
+
+AllocationLimits ReadAllocationLimits() {
+  AllocationLimits limits;
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+    limits.addressSpaceLeft = Less(addressSpace.rlim_cur, OwnAddressSpace().value_or(0));
+  }
+  const std::optional<std::string> mode = ReadHostFile(ProcRoot() + "/sys/vm/overcommit_memory");
+  limits.strictOvercommit =
+      mode && TrimmedBlanks(*mode).starts_with(std::to_string(kStrictOvercommitMode));
+  return limits;
+}
+
+std::uint64_t ResidentBytes(const MemInfo& info) { return Less(info.memTotal, info.memAvailable); }
+
+std::uint64_t AvailableBytes(const MemInfo& info) { return info.memAvailable + info.swapFree; }
+
+std::uint64_t AllocatableBytes(const MemInfo& info, const AllocationLimits& limits) {
+  std::uint64_t allocatable = AvailableBytes(info);
+  if (limits.addressSpaceLeft) allocatable = std::min(allocatable, *limits.addressSpaceLeft);
+  if (limits.strictOvercommit && info.commitLimit && info.committedAs) {
+    allocatable = std::min(allocatable, Less(*info.commitLimit, *info.committedAs));
+  }
+  return allocatable;
+}
+
+std::uint64_t SwapInUseBytes(const MemInfo& info) { return Less(info.swapTotal, info.swapFree); }
+
+}  // namespace zyl::dos

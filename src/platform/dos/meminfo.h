@@ -1,0 +1,37 @@
+// Inside the layer: the host's memory figures from <proc root>/meminfo, and the system values
+// the platform derives from them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zyl::dos {
+
+// In bytes.
+struct MemInfo {
+  std::uint64_t memTotal = 0;
+  std::uint64_t memAvailable = 0;
+  std::uint64_t swapTotal = 0;
+  std::uint64_t swapFree = 0;
+  std::optional<std::uint64_t> commitLimit;
+  std::optional<std::uint64_t> committedAs;
+};
+
+// nullopt when a figure the layer needs is missing or cannot be read.
+std::optional<MemInfo> ParseMemInfo(std::string_view text);
+std::optional<MemInfo> ReadMemInfo();
+
+// What the host would still give one process.
+struct AllocationLimits {
+  std::optional<std::uint64_t> addressSpaceLeft;  // RLIMIT_AS less the process's own size
+  bool strictOvercommit = false;                  // vm.overcommit_memory 2
+};
+AllocationLimits ReadAllocationLimits();
+
+std::uint64_t ResidentBytes(const MemInfo& info);
+std::uint64_t AvailableBytes(const MemInfo& info);
+std::uint64_t AllocatableBytes(const MemInfo& info, const AllocationLimits& limits);
+std::uint64_t SwapInUseBytes(const MemInfo& info);
+
+}  // namespace zyl::dos
