@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "resources/bmp_reader.h"
+
+namespace {
+
+using zyl::res::Binary;
+using zyl::testing::Colour;
+using zyl::testing::DecodeBmp;
+using zyl::testing::DecodedBitmap;
+using zyl::testing::kBlack;
+using zyl::testing::kTransparent;
+
+constexpr int kFirstPlanet = 101;
+constexpr int kLastPlanet = 175;
+const std::set<int> kFullSquarePlanets = {123, 127, 128, 129, 131, 134, 136};
+
+int FrameId(int planet, int frame) { return (planet - 98) * 100 + frame; }
+int ThumbnailId(int planet) { return planet + 15900; }
+
+std::optional<DecodedBitmap> Decode(const Binary* binary, const std::string& what) {
+  if (binary == nullptr) {
+    ADD_FAILURE() << what << " is missing";
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<DecodedBitmap> bitmap = DecodeBmp(*binary, error);
+  if (!bitmap) ADD_FAILURE() << what << ": " << error;
+  return bitmap;
+}
+
+DecodedBitmap Bitmap(int id) {
+  return Decode(zyl::res::FindBitmap(static_cast<ULONG>(id)), "bitmap " + std::to_string(id))
+      .value_or(DecodedBitmap{});
+}
+
+// ---- every id, with its size and depth
+
+enum class Ids { Frames, Numbered };
+struct ResourceSetRow {
+  const char* name;
+  Ids ids;
+  int first, last;  // planets for frames, ids otherwise
+  int size, bitsPerPixel;
+};
+constexpr ResourceSetRow kResourceSets[] = {
+    {"SmallFrames16Colours", Ids::Frames, 101, 152, 32, 4},
+    {"LargeFrames16Colours", Ids::Frames, 153, 161, 64, 4},
+    {"LargeFrames256Colours", Ids::Frames, 162, 175, 64, 8},
+    {"Thumbnails16Colours", Ids::Numbered, 16001, 16061, 32, 4},
+    {"Thumbnails256Colours", Ids::Numbered, 16062, 16075, 32, 8},
+    {"StarFields", Ids::Numbered, 12007, 12009, 32, 4},
+};
+
+std::vector<int> IdsOf(const ResourceSetRow& row) {
+  std::vector<int> ids;
+  for (int n = row.first; n <= row.last; ++n) {
+    if (row.ids == Ids::Numbered) {
+      ids.push_back(n);
+    } else {
+      for (int f = 1; f <= 3; ++f) ids.push_back(FrameId(n, f));
+    }
+  }
+  return ids;
+}
+
+class ResourceSetTest : public ::testing::TestWithParam<ResourceSetRow> {};
+
+TEST_P(ResourceSetTest, EveryIdIsAWellFormedBitmapOfItsSizeAndDepth) {
+  for (const int id : IdsOf(GetParam())) {
+    const DecodedBitmap bmp = Bitmap(id);
+    EXPECT_EQ(bmp.width, GetParam().size) << id;
+    EXPECT_EQ(bmp.height, GetParam().size) << id;
+    EXPECT_EQ(bmp.bitsPerPixel, GetParam().bitsPerPixel) << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ResourceSetTest, ::testing::ValuesIn(kResourceSets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingRow {
+  const char* name;
+  ULONG id;
+};
+constexpr MissingRow kMissingBitmaps[] = {
+    {"BelowFirstFrame", 300},        {"FourthFrame", 304},
+    {"AfterLastFrame", 7704},        {"AlarmPlanetFrame", 19901},
+    {"BeforeFirstThumbnail", 16000}, {"AfterLastThumbnail", 16076},
+    {"BeforeStarFields", 12006},     {"AfterStarFields", 12010},
+    {"PointerIdAsBitmap", 12050},    {"IconIdAsBitmap", 5555},
+};
+
+class MissingBitmapTest : public ::testing::TestWithParam<MissingRow> {};
+
+TEST_P(MissingBitmapTest, IsNotFound) { EXPECT_EQ(zyl::res::FindBitmap(GetParam().id), nullptr); }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, MissingBitmapTest, ::testing::ValuesIn(kMissingBitmaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- pointers and icons: transparent round the picture, the picture on the hot spot
+
+void ExpectSprite(const DecodedBitmap& bmp, int size, const std::string& what) {
+  EXPECT_EQ(bmp.width, size) << what;
+  EXPECT_EQ(bmp.height, size) << what;
+  EXPECT_EQ(bmp.bitsPerPixel, 4) << what;
+  if (bmp.width != size || bmp.height != size) return;
+  for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+    EXPECT_EQ(bmp.At(x, y), kTransparent) << what << " corner " << x << "," << y;
+  }
+  EXPECT_NE(bmp.At(size / 2, size / 2), kTransparent) << what << " centre";
+}
+
+TEST(PointerTest, FivePointersShowAPictureOnTheHotSpot) {
+  std::set<std::vector<std::uint8_t>> looks;
+  for (ULONG id = 12050; id <= 12054; ++id) {
+    const auto bmp = Decode(zyl::res::FindPointer(id), "pointer " + std::to_string(id));
+    if (!bmp) continue;
+    ExpectSprite(*bmp, 32, "pointer " + std::to_string(id));
+    looks.insert(bmp->index);
+  }
+  EXPECT_EQ(looks.size(), 5u) << "pointers alike";
+  EXPECT_EQ(zyl::res::FindPointer(12049), nullptr);
+  EXPECT_EQ(zyl::res::FindPointer(12055), nullptr);
+}
+
+struct IconRow {
+  const char* name;
+  ULONG id;
+  std::vector<int> sizes;
+};
+
+TEST(IconTest, IconsHaveTheirImagesInOrder) {
+  const IconRow icons[] = {{"Alarm", 12005, {32}}, {"Program", 5555, {32, 64}}};
+  for (const IconRow& icon : icons) {
+    const std::span<const Binary> images = zyl::res::FindIconImages(icon.id);
+    ASSERT_EQ(images.size(), icon.sizes.size()) << icon.name;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const auto bmp = Decode(&images[i], std::string(icon.name) + " icon");
+      if (bmp) ExpectSprite(*bmp, icon.sizes[i], std::string(icon.name) + " icon");
+    }
+  }
+  EXPECT_TRUE(zyl::res::FindIconImages(12006).empty());
+}
+
+// ---- what the planets look like
+
+// Black pixels that cannot be reached from the edge through black are part of the body.
+int EnclosedBlackPixels(const DecodedBitmap& bmp) {
+  std::vector<bool> reached(bmp.index.size(), false);
+  std::vector<int> stack;
+  auto visit = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= bmp.width || y >= bmp.height) return;
+    const int i = y * bmp.width + x;
+    if (reached[i] || !(bmp.At(x, y) == kBlack)) return;
+    reached[i] = true;
+    stack.push_back(i);
+  };
+  for (int i = 0; i < bmp.width; ++i) {
+    visit(i, 0), visit(i, bmp.height - 1), visit(0, i), visit(bmp.width - 1, i);
+  }
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) visit(i % bmp.width + dx, i / bmp.width + dy);
+    }
+  }
+  int enclosed = 0;
+  for (int y = 0; y < bmp.height; ++y) {
+    for (int x = 0; x < bmp.width; ++x)
+      enclosed += bmp.At(x, y) == kBlack && !reached[y * bmp.width + x];
+  }
+  return enclosed;
+}
+
+int BlackPixels(const DecodedBitmap& bmp) {
+  int black = 0;
+  for (int y = 0; y < bmp.height; ++y) {
+    for (int x = 0; x < bmp.width; ++x) black += bmp.At(x, y) == kBlack;
+  }
+  return black;
+}
+
+std::vector<int> PlanetPictureIds(int planet) {
+  return {FrameId(planet, 1), FrameId(planet, 2), FrameId(planet, 3), ThumbnailId(planet)};
+}
+
+TEST(PlanetLookTest, FullSquarePlanetsHaveNoBlackAndTheOthersStandOnBlackOnly) {
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    for (const int id : PlanetPictureIds(planet)) {
+      const DecodedBitmap bmp = Bitmap(id);
+      if (bmp.width == 0) continue;
+      if (kFullSquarePlanets.count(planet)) {
+        EXPECT_EQ(BlackPixels(bmp), 0) << "planet " << planet << ", bitmap " << id;
+        continue;
+      }
+      const int last = bmp.width - 1;
+      EXPECT_TRUE(bmp.At(0, 0) == kBlack && bmp.At(last, 0) == kBlack &&
+                  bmp.At(0, last) == kBlack && bmp.At(last, last) == kBlack)
+          << "planet " << planet << ", bitmap " << id << ": corners not on black";
+      EXPECT_EQ(EnclosedBlackPixels(bmp), 0)
+          << "planet " << planet << ", bitmap " << id << ": black inside the body";
+      EXPECT_GT(BlackPixels(bmp), 0);
+    }
+  }
+}
+
+// Colour at 32 x 32, whatever the bitmap's size: a 64 x 64 frame is averaged in 2 x 2 blocks.
+struct Thumb {
+  std::vector<int> rgb;  // 32 * 32 * 3
+};
+
+Thumb Reduce(const DecodedBitmap& bmp) {
+  Thumb t{std::vector<int>(32 * 32 * 3, 0)};
+  if (bmp.width == 0) return t;
+  const int step = bmp.width / 32;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      for (int sy = 0; sy < step; ++sy) {
+        for (int sx = 0; sx < step; ++sx) {
+          const Colour c = bmp.At(x * step + sx, y * step + sy);
+          int* p = &t.rgb[(y * 32 + x) * 3];
+          p[0] += c.r, p[1] += c.g, p[2] += c.b;
+        }
+      }
+      for (int k = 0; k < 3; ++k) t.rgb[(y * 32 + x) * 3 + k] /= step * step;
+    }
+  }
+  return t;
+}
+
+// Mean absolute difference of the colour channels, 0 to 255.
+double Difference(const Thumb& a, const Thumb& b) {
+  long sum = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+  return static_cast<double>(sum) / a.rgb.size();
+}
+
+std::vector<Thumb> FirstFrames() {
+  std::vector<Thumb> frames;
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    frames.push_back(Reduce(Bitmap(FrameId(planet, 1))));
+  }
+  return frames;
+}
+
+TEST(PlanetLookTest, NoTwoPlanetsLookAlike) {
+  constexpr double kLeastDifference = 6.0;
+  const std::vector<Thumb> frames = FirstFrames();
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    for (std::size_t j = i + 1; j < frames.size(); ++j) {
+      EXPECT_GT(Difference(frames[i], frames[j]), kLeastDifference)
+          << "planets " << kFirstPlanet + i << " and " << kFirstPlanet + j;
+    }
+  }
+}
+
+TEST(PlanetLookTest, ThumbnailShowsThePlanetAsItsFirstFrame) {
+  constexpr double kMostDifference = 8.0;
+  const std::vector<Thumb> frames = FirstFrames();
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const Thumb thumbnail = Reduce(Bitmap(ThumbnailId(planet)));
+    EXPECT_LT(Difference(thumbnail, frames[planet - kFirstPlanet]), kMostDifference)
+        << "planet " << planet;
+  }
+}
+
+// Played 1, 2, 3, 1 the planet turns steadily: every step, the one from 3 back to 1 included,
+// changes the picture, and by about as much as the others.
+TEST(PlanetLookTest, FramesTurnInEvenSteps) {
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const Thumb f[3] = {Reduce(Bitmap(FrameId(planet, 1))), Reduce(Bitmap(FrameId(planet, 2))),
+                        Reduce(Bitmap(FrameId(planet, 3)))};
+    const double steps[3] = {Difference(f[0], f[1]), Difference(f[1], f[2]),
+                             Difference(f[2], f[0])};
+    const auto [least, most] = std::minmax_element(std::begin(steps), std::end(steps));
+    EXPECT_GT(*least, 1.0) << "planet " << planet << ": two frames alike";
+    EXPECT_LT(*most, *least * 2.5) << "planet " << planet << ": uneven turn " << steps[0] << ", "
+                                   << steps[1] << ", " << steps[2];
+  }
+}
+
+TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
+  std::set<std::vector<std::uint8_t>> palettes;
+  int bitmaps = 0;
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const DecodedBitmap bmp = Bitmap(FrameId(planet, 1));
+    std::vector<std::uint8_t> bytes;
+    for (const Colour& c : bmp.palette) bytes.insert(bytes.end(), {c.r, c.g, c.b});
+    std::set<std::uint8_t> used(bmp.index.begin(), bmp.index.end());
+    EXPECT_GE(used.size(), bmp.palette.size() / 2) << "planet " << planet << " wastes its palette";
+    palettes.insert(bytes);
+    ++bitmaps;
+  }
+  EXPECT_EQ(palettes.size(), static_cast<std::size_t>(bitmaps));
+}
+
+TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
+  std::set<std::vector<std::uint8_t>> fields;
+  for (int id = 12007; id <= 12009; ++id) {
+    const DecodedBitmap bmp = Bitmap(id);
+    const int pixels = bmp.width * bmp.height;
+    const int stars = pixels - BlackPixels(bmp);
+    EXPECT_GE(stars, 10) << id;
+    EXPECT_LE(stars, pixels / 8) << id << " is not sparse";
+    std::set<std::uint8_t> colours(bmp.index.begin(), bmp.index.end());
+    EXPECT_GE(colours.size(), 4u) << id << " has too few colours";
+    fields.insert(bmp.index);
+  }
+  EXPECT_EQ(fields.size(), 3u);
+}
+
+}  // namespace
