@@ -296,19 +296,21 @@ TEST_F(AboutBoxTest, OkayClosesWithAPositiveResult) {
   EXPECT_EQ(opened_, 1);
 }
 
+// The first dismissal decides the result, so a box still open after "~Internet Info" ends with
+// the test's own marker.
+constexpr ULONG kStillOpen = 42;
+
 TEST_F(AboutBoxTest, InternetInfoShowsItsPanelAndLeavesTheBoxOpen) {
   InitHelp();
   zyl::testing::HelpWindowState whileOpen;
-  bool okayStillThere = false;
   const ULONG result = RunAboutBox([&](HWND dialog) {
     zyl::testing::ClickControl(dialog, ID_INTERNET_INFO);
     whileOpen = HelpWindow();
-    okayStillThere = WinWindowFromID(dialog, DID_OK) != NULLHANDLE;
+    WinDismissDlg(dialog, kStillOpen);
   });
   EXPECT_TRUE(whileOpen.open);
   EXPECT_EQ(whileOpen.panel, PANEL_INTERNET_INFO);
-  EXPECT_TRUE(okayStillThere);
-  EXPECT_EQ(result, TRUE);
+  EXPECT_EQ(result, kStillOpen);
   EXPECT_TRUE(boxes.empty());
   DestroyHelpInstance();
 }
@@ -317,9 +319,11 @@ TEST_F(AboutBoxTest, InternetInfoDoesNothingWithoutHelp) {
   UseHelpDir(scratch_);
   InitHelp();
   boxes.clear();
-  const ULONG result =
-      RunAboutBox([](HWND dialog) { zyl::testing::ClickControl(dialog, ID_INTERNET_INFO); });
-  EXPECT_EQ(result, TRUE);
+  const ULONG result = RunAboutBox([](HWND dialog) {
+    zyl::testing::ClickControl(dialog, ID_INTERNET_INFO);
+    WinDismissDlg(dialog, kStillOpen);
+  });
+  EXPECT_EQ(result, kStillOpen);
   EXPECT_TRUE(boxes.empty());
   EXPECT_FALSE(HelpWindow().open);
   DestroyHelpInstance();
