@@ -78,27 +78,28 @@ class DialogWidget : public QDialog {
   }
 };
 
-// Watches the dialog and every widget in it.
+// Keys reach the focused widget first and may travel on to its parents: they count once, at
+// the focused widget. Mouse movement over any control travels up to the dialog, which alone
+// tracks it.
 class InputFilter : public QObject {
  public:
   InputFilter(DialogObject* dialog, QObject* parent) : QObject(parent), hwnd_(dialog->hwnd) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // An event a child leaves unused travels on to its parent: it counts once.
-    if (event == lastEvent_) return false;
     auto dialog = std::dynamic_pointer_cast<DialogObject>(win::Find(hwnd_));
-    if (!dialog) return false;
+    if (!dialog || dialog->Widget() == nullptr) return false;
+    QWidget* window = dialog->Widget();
     switch (event->type()) {
-      case QEvent::KeyPress:
-        lastEvent_ = event;
-        return dialog->OnKey(watched, event);
+      case QEvent::KeyPress: {
+        QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        return watched == focus && dialog->OnKey(watched, event);
+      }
       case QEvent::MouseMove:
-        lastEvent_ = event;
-        dialog->OnMouseMove(qobject_cast<QWidget*>(watched), event);
+        if (watched == window) dialog->OnMouseMove(window, event);
         return false;
       case QEvent::WindowActivate:
-        if (watched == dialog->Widget()) {
+        if (watched == window) {
           win::Dispatch(hwnd_, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMLONG(hwnd_));
         }
         return false;
@@ -109,13 +110,7 @@ class InputFilter : public QObject {
 
  private:
   HWND hwnd_;
-  const QEvent* lastEvent_ = nullptr;
 };
-
-void WatchInput(QWidget* widget, InputFilter* filter) {
-  widget->installEventFilter(filter);
-  widget->setMouseTracking(true);
-}
 
 // The owner's lower-left corner in desktop coordinates (origin lower-left of the screen, y up).
 POINTL OwnerOrigin(HWND hwndOwner) {
@@ -195,7 +190,8 @@ QWidget* DialogObject::Widget() { return widget_; }
 void DialogObject::CreateControls() {
   SetText(template_.title != nullptr ? template_.title : "");
   auto* filter = new InputFilter(this, widget_);
-  WatchInput(widget_, filter);
+  widget_->installEventFilter(filter);
+  widget_->setMouseTracking(true);
   const QFont font = widget_->font();
   QButtonGroup* radioGroup = nullptr;
   for (const res::DialogControl& control : template_.controls) {
@@ -214,8 +210,8 @@ void DialogObject::CreateControls() {
     object->owner = hwnd;
     const HWND hwndControl = win::Register(object);
     controls_.push_back(hwndControl);
-    for (QWidget* part : widget->findChildren<QWidget*>()) WatchInput(part, filter);
-    WatchInput(widget, filter);
+    for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(filter);
+    widget->installEventFilter(filter);
     const USHORT controlId = control.id;
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       QObject::connect(button, &QPushButton::clicked, [this, controlId] { Command(controlId); });

@@ -13,6 +13,10 @@
 namespace zyl {
 namespace {
 
+static_assert(testing::kKeyEscape == Qt::Key_Escape && testing::kKeyTab == Qt::Key_Tab &&
+              testing::kKeyReturn == Qt::Key_Return && testing::kKeyF1 == Qt::Key_F1 &&
+              testing::kKeyA == Qt::Key_A);
+
 std::function<void(HWND, ULONG)>& DialogHook() {
   static std::function<void(HWND, ULONG)> hook;
   return hook;

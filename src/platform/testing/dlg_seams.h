@@ -18,8 +18,14 @@ void SetDialogHook(std::function<void(HWND hwndDlg, ULONG idDlg)> hook);
 void SetControlTextObserver(
     std::function<void(HWND hwndDlg, ULONG idControl, const std::string& cp437)> observer);
 
-// Real input to a dialog's control, as a user would give it.
+// Real input to a dialog's control, as a user would give it. TypeKey goes to the focused
+// control; the key codes are Qt's, and the commonest are named here for tests without Qt.
 void ClickControl(HWND hwndDlg, ULONG idControl);
 void TypeKey(HWND hwndDlg, int qtKey, const char* text = nullptr);
+constexpr int kKeyEscape = 0x01000000;
+constexpr int kKeyTab = 0x01000001;
+constexpr int kKeyReturn = 0x01000004;
+constexpr int kKeyF1 = 0x01000030;
+constexpr int kKeyA = 0x41;
 
 }  // namespace zyl::testing
