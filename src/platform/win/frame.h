@@ -42,7 +42,7 @@ class FrameWindow : public WindowObject, public gpi::SurfaceWindow {
  private:
   QPointer<QWidget> widget_;
   std::shared_ptr<gpi::Surface> surface_;
-  QSize clientSize_;
+  QSize clientSize_{0, 0};
 };
 
 class ClientWindow : public WindowObject, public gpi::SurfaceWindow {

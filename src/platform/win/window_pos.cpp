@@ -1,5 +1,6 @@
 // Window positions in desktop coordinates, rectangles, invalidation, fonts, focus.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 #include <cstring>
 #include <string>
@@ -61,7 +62,8 @@ BOOL SetWindowPos(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   if ((fl & SWP_SHOW) != 0) frame ? ShowFrame(frame, widget) : widget->show();
   if ((fl & SWP_HIDE) != 0) frame ? HideFrame(frame, widget) : widget->hide();
   if ((fl & SWP_ACTIVATE) != 0 && widget->isWindow()) {
-    widget->raise();
+    // The offscreen platform cannot raise and says so on every call.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
     widget->activateWindow();
   }
   return TRUE;

@@ -1,0 +1,194 @@
+// The frame the layer draws: geometry with and without its controls, placement in desktop
+// coordinates, the messages of creation, showing and input.
+#include <QMouseEvent>
+
+#include "platform/win/window_object.h"
+#include "win_fixture.h"
+
+namespace zyl::testing {
+namespace {
+
+constexpr std::array kControls{FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_MENU};
+
+class FrameTest : public WinFixture {
+ protected:
+  std::vector<HWND> Detach() {
+    std::vector<HWND> controls;
+    for (ULONG id : kControls) controls.push_back(WinWindowFromID(frame_, id));
+    for (HWND control : controls) WinSetParent(control, HWND_OBJECT, FALSE);
+    WinSendMsg(frame_, WM_UPDATEFRAME, MPFROMLONG(0x17), nullptr);
+    return controls;
+  }
+};
+
+TEST_F(FrameTest, StandardFrameHasItsClientInsideBorderUnderTheControls) {
+  CreateFrame(260, 111);
+  SWP client = PositionOf(client_);
+  EXPECT_EQ(client.x, 1);
+  EXPECT_EQ(client.y, 1);
+  EXPECT_EQ(client.cx, 258);
+  EXPECT_EQ(client.cy, 64);
+  EXPECT_EQ(WinWindowFromID(frame_, FID_CLIENT), client_);
+  EXPECT_EQ(WinQueryWindow(client_, QW_PARENT), frame_);
+  for (ULONG id : kControls) EXPECT_NE(WinWindowFromID(frame_, id), NULLHANDLE) << id;
+}
+
+TEST_F(FrameTest, DetachedControlsLeaveTheClientFillingTheBorderedFrame) {
+  CreateFrame(260, 111);
+  std::vector<HWND> controls = Detach();
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 260, 66, SWP_SIZE));
+  SWP client = PositionOf(client_);
+  EXPECT_EQ(client.x, 1);
+  EXPECT_EQ(client.y, 1);
+  EXPECT_EQ(client.cx, 258);
+  EXPECT_EQ(client.cy, 64);
+  for (ULONG id : kControls) EXPECT_EQ(WinWindowFromID(frame_, id), NULLHANDLE) << id;
+  for (HWND control : controls) {
+    EXPECT_EQ(WinQueryWindow(control, QW_PARENT), HWND_OBJECT);
+    EXPECT_FALSE(WidgetOf(control)->isVisible());
+  }
+
+  for (HWND control : controls) WinSetParent(control, frame_, FALSE);
+  WinSendMsg(frame_, WM_UPDATEFRAME, MPFROMLONG(0x17), nullptr);
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 260, 111, SWP_SIZE));
+  EXPECT_EQ(PositionOf(client_).cy, 64);
+  EXPECT_EQ(WinWindowFromID(frame_, FID_MENU), controls[3]);
+  EXPECT_TRUE(WidgetOf(controls[3])->isVisible());
+}
+
+TEST_F(FrameTest, SizeAloneKeepsTheLowerLeftCornerAndMovesTheTopEdge) {
+  CreateFrame(260, 111, 5, 5);
+  QRect before = WidgetOf(frame_)->geometry();
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 300, 300, 309, 66, SWP_SIZE));
+  SWP after = PositionOf(frame_);
+  EXPECT_EQ(after.x, 5);
+  EXPECT_EQ(after.y, 5);
+  EXPECT_EQ(after.cx, 309);
+  EXPECT_EQ(after.cy, 66);
+  QRect qt = WidgetOf(frame_)->geometry();
+  EXPECT_EQ(qt.bottom(), before.bottom());
+  EXPECT_EQ(qt.top(), before.top() + 45);
+}
+
+TEST_F(FrameTest, PlacementIsInDesktopCoordinatesFromTheLowerLeft) {
+  CreateFrame(260, 111, 5, 5);
+  QRect qt = WidgetOf(frame_)->geometry();
+  EXPECT_EQ(qt.left(), 5);
+  EXPECT_EQ(qt.bottom(), zyl::win::DesktopHeight() - 1 - 5);
+}
+
+TEST_F(FrameTest, ClientHearsCreateSizeShowAndPaintInOrder) {
+  CreateFrame(260, 111);
+  std::vector<ULONG> order;
+  for (const Received& r : Log()) {
+    if (r.hwnd == client_ &&
+        (r.msg == WM_CREATE || r.msg == WM_SIZE || r.msg == WM_SHOW || r.msg == WM_PAINT)) {
+      order.push_back(r.msg);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<ULONG>{WM_CREATE, WM_SIZE, WM_SHOW, WM_PAINT}));
+  const Received* size = Last(WM_SIZE);
+  EXPECT_EQ(SHORT1FROMMP(size->mp2), 258);
+  EXPECT_EQ(SHORT2FROMMP(size->mp2), 64);
+  EXPECT_EQ(LONGFROMMP(Last(WM_SHOW)->mp1), TRUE);
+}
+
+TEST_F(FrameTest, CreationFailsWithoutItsClassOrWhenTheSeamSaysSo) {
+  ULONG flags = kFrameFlags;
+  HWND client = NULLHANDLE;
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "NoSuchClass", nullptr, 0, NULLHANDLE,
+                               kMainId, &client),
+            NULLHANDLE);
+  FailNextCalls("WinCreateStdWindow", 1);
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClientClass, nullptr, 0, NULLHANDLE,
+                               kMainId, &client),
+            NULLHANDLE);
+  EXPECT_EQ(Count(WM_CREATE), 0);
+}
+
+TEST_F(FrameTest, TitleGoesToTheTitleBarAndTheWindowTitle) {
+  CreateFrame();
+  ASSERT_TRUE(WinSetWindowText(frame_, "Zyloran v1.2"));
+  EXPECT_EQ(WidgetOf(frame_)->windowTitle(), "Zyloran v1.2");
+  char text[64] = {};
+  EXPECT_EQ(WinQueryWindowText(WinWindowFromID(frame_, FID_TITLEBAR), sizeof text, text), 12);
+  EXPECT_STREQ(text, "Zyloran v1.2");
+
+  SWCNTRL entry{frame_, 0, 0, 0, 0, SWL_VISIBLE, SWL_JUMPABLE, "Other title", PROG_PM};
+  EXPECT_NE(WinAddSwitchEntry(&entry), NULLHANDLE);
+  EXPECT_EQ(WidgetOf(frame_)->windowTitle(), "Other title");
+}
+
+struct MouseCase {
+  const char* name;
+  QEvent::Type type;
+  Qt::MouseButton button;
+  ULONG expected;
+};
+
+constexpr MouseCase kMouseCases[] = {
+    {"LeftPress", QEvent::MouseButtonPress, Qt::LeftButton, WM_BUTTON1DOWN},
+    {"LeftRelease", QEvent::MouseButtonRelease, Qt::LeftButton, WM_BUTTON1UP},
+    {"LeftDoubleClick", QEvent::MouseButtonDblClick, Qt::LeftButton, WM_BUTTON1DBLCLK},
+    {"RightPress", QEvent::MouseButtonPress, Qt::RightButton, WM_BUTTON2DOWN},
+    {"RightDoubleClick", QEvent::MouseButtonDblClick, Qt::RightButton, WM_BUTTON2DBLCLK},
+    {"Move", QEvent::MouseMove, Qt::NoButton, WM_MOUSEMOVE},
+};
+
+class FrameMouseTest : public FrameTest, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(FrameMouseTest, ReachesTheClientInPlatformCoordinates) {
+  CreateFrame();
+  QWidget* client = WidgetOf(client_);
+  QPointF local(10, 5);
+  Qt::MouseButtons buttons = GetParam().type == QEvent::MouseButtonRelease
+                                 ? Qt::NoButton
+                                 : Qt::MouseButtons(GetParam().button);
+  QMouseEvent event(GetParam().type, local, client->mapToGlobal(local), GetParam().button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(client, &event);
+  const Received* got = Last(GetParam().expected);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->hwnd, client_);
+  EXPECT_EQ(SHORT1FROMMP(got->mp1), 10);
+  EXPECT_EQ(SHORT2FROMMP(got->mp1), 64 - 1 - 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FrameMouseTest, ::testing::ValuesIn(kMouseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, ClosingTheWindowPostsCloseToTheClientAndKeepsTheFrame) {
+  CreateFrame();
+  WidgetOf(frame_)->close();
+  PumpMessages();
+  EXPECT_EQ(Count(WM_CLOSE), 1);
+  EXPECT_NE(zyl::win::Find(frame_), nullptr);
+}
+
+TEST_F(FrameTest, MinimizeAndRestoreTellTheClientItsVisibility) {
+  CreateFrame();
+  Log().clear();
+  WinSetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_MINIMIZE);
+  PumpMessages();
+  WinSetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE);
+  PumpMessages();
+  std::vector<std::uintptr_t> shows;
+  for (const Received& r : Log()) {
+    if (r.msg == WM_SHOW) shows.push_back(LONGFROMMP(r.mp1));
+  }
+  EXPECT_EQ(shows, (std::vector<std::uintptr_t>{FALSE, TRUE}));
+}
+
+TEST_F(FrameTest, DestroyingTheFrameTakesClientAndDetachedControlsWithIt) {
+  CreateFrame();
+  std::vector<HWND> controls = Detach();
+  ASSERT_TRUE(WinDestroyWindow(frame_));
+  EXPECT_EQ(Count(WM_DESTROY), 1);
+  EXPECT_EQ(zyl::win::Find(client_), nullptr);
+  for (HWND control : controls) EXPECT_EQ(zyl::win::Find(control), nullptr);
+  EXPECT_FALSE(WinDestroyWindow(frame_));
+  EXPECT_FALSE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 10, 10, SWP_SIZE));
+}
+
+}  // namespace
+}  // namespace zyl::testing
