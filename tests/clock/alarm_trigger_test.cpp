@@ -24,11 +24,13 @@ class AlarmTest : public ::testing::Test {
     zyl::testing::Reset();
     ResetApplicationState();
     ResetAlarmTrigger();
+    anchor_ = WinInitialize(0);
     zyl::testing::SetBeepRecorder(
         [this](ULONG freq, ULONG dur) { beeps_.emplace_back(freq, dur); });
   }
   void TearDown() override {
     zyl::testing::SetBeepRecorder(nullptr);
+    WinTerminate(anchor_);
     zyl::testing::Reset();
     ResetAlarmTrigger();
     ResetApplicationState();
@@ -47,6 +49,7 @@ class AlarmTest : public ::testing::Test {
     CheckAlarm();
   }
 
+  HAB anchor_ = NULLHANDLE;
   std::vector<std::pair<ULONG, ULONG>> beeps_;
 };
 

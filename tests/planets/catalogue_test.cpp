@@ -171,11 +171,17 @@ class ChooseStarsTest : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
+    anchor_ = WinInitialize(0);
     zyl::testing::SetMessageBoxHandler([this](const zyl::testing::MessageBoxCall& call) {
       boxes_.push_back(call);
       return MBID_OK;
     });
   }
+  void TearDown() override {
+    WinTerminate(anchor_);
+    CatalogueTest::TearDown();
+  }
+  HAB anchor_ = NULLHANDLE;
   std::vector<zyl::testing::MessageBoxCall> boxes_;
 };
 

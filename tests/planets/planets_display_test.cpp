@@ -12,6 +12,7 @@
 namespace {
 
 using zyl::testing::PixelRect;
+using zyl::testing::ReadPixel;
 using zyl::testing::Snapshot;
 
 constexpr PixelRect kSquare{0, 0, 64, 64};
@@ -75,14 +76,14 @@ TEST_P(SquareFillTest, FrameFillsExactlyTheSquare) {
   FillClient(kMarker);
   PlanetsDisplay(0);
   zyl::testing::PumpMessages();
-  for (LONG i = 0; i <= 64; ++i) {
-    const bool inside = i < 64;
-    EXPECT_EQ(Pixel(1 + i, 1 + 63) != kRgbMarker, inside) << "top row x=" << i;
-    EXPECT_EQ(Pixel(1 + 63, 1 + i) != kRgbMarker, inside) << "right column y=" << i;
-    EXPECT_EQ(Pixel(1 + i, 1 + 0) != kRgbMarker, inside) << "bottom row x=" << i;
-    EXPECT_EQ(Pixel(1 + 0, 1 + i) != kRgbMarker, inside) << "left column y=" << i;
+  // The client is exactly as high as the square; right of it the marker stays.
+  for (LONG i = 0; i < 64; ++i) {
+    EXPECT_NE(ReadPixel(client_, i, 63), kRgbMarker) << "top row x=" << i;
+    EXPECT_NE(ReadPixel(client_, i, 0), kRgbMarker) << "bottom row x=" << i;
+    EXPECT_NE(ReadPixel(client_, 0, i), kRgbMarker) << "left column y=" << i;
+    EXPECT_NE(ReadPixel(client_, 63, i), kRgbMarker) << "right column y=" << i;
+    EXPECT_EQ(ReadPixel(client_, 64, i), kRgbMarker) << "beyond the square y=" << i;
   }
-  EXPECT_EQ(Pixel(1 + 64, 1 + 64), kRgbMarker);
 }
 
 // 101 has 32 x 32 frames, 170 has 64 x 64 frames of 256 colours.

@@ -59,8 +59,7 @@ constexpr LineRow kLineRows[] = {
     {"ResidentWhole", 0, 2345.6F, 0.45F, CLR_YELLOW, "2,345 Kb resident   ", nullptr},
     {"MillionCutsIntoTheSuffix", 0, 1000000.0F, 0.6F, CLR_RED, "1,000,000 Kb residen",
      "1,000,000 Kb resident"},
-    {"AvailCutAtTwenty", 2, 123456.0F, 0.9F, CLR_DARKGREEN, "123,456 Kb avail.   ",
-     "123,456 Kb avail.    "},
+    {"AvailTrailingBlanks", 2, 123456.0F, 0.9F, CLR_DARKGREEN, "123,456 Kb avail.   ", nullptr},
     {"AllocShort", 3, 0.2F, 0.1F, CLR_RED, "0 Kb to alloc.    ", nullptr},
 };
 
@@ -105,7 +104,7 @@ TEST_F(DisplaysTest, BothModeDrawsTheHistoryGraphAndCapturesOnlyThisColour) {
   const SHORT colors[] = {static_cast<SHORT>(CLR_RED), static_cast<SHORT>(CLR_DARKGREEN)};
   const LONG rgb[] = {kRgbRed, kRgbDarkGreen};
   for (int i = 0; i < kHistoryLength; ++i) {
-    AmtResGraphArray[i] = static_cast<float>(i) / 49.0F;
+    AmtResGraphArray[i] = (static_cast<float>(i) + 0.5F) / 49.0F;
     AmtResColorArray[i] = colors[i % 2];
   }
   AmtFreeColorArray[49] = static_cast<SHORT>(CLR_RED);

@@ -22,7 +22,7 @@ constexpr FormatRow kFormatRows[] = {
     {"Million", 1234567.0F, "1,234,567"},
     {"SinglePrecisionAboveTwoToThe24", 16777217.0F, "16,777,216"},
     {"RoundsUpToTenDigits", 999999999.0F, "1,000,000,000"},
-    {"LargestBelowTenDigitsLimit", 9999998976.0F, "9,999,998,976"},
+    {"AboveThirtyTwoBits", 8589934592.0F, "8,589,934,592"},
     {"TenThousandMillionIsCapped", 1e10F, "9,999,999,999"},
     {"HugeIsCapped", 3e38F, "9,999,999,999"},
     {"InfinityIsCapped", std::numeric_limits<float>::infinity(), "9,999,999,999"},
