@@ -186,7 +186,11 @@ bool RunOnWindowThreadAndWait(const std::function<void()>& fn) {
       [call, fn] {
         {
           std::lock_guard lock(call->mutex);
-          if (call->abandoned) return;
+          if (call->abandoned || IsClosing()) {
+            call->abandoned = true;
+            call->done.notify_all();
+            return;
+          }
           call->started = true;
         }
         fn();

@@ -1,0 +1,180 @@
+// The message queue, sending across threads, nested loops, timers and message boxes.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+
+#include "platform/win/window_object.h"
+#include "win_fixture.h"
+
+namespace zyl::testing {
+namespace {
+
+constexpr ULONG WM_PING = WM_USER + 1;
+constexpr int kPatienceMs = 5000;
+
+class QueueTest : public WinFixture {
+ protected:
+  // Lets Qt run (timers fire) without dispatching posted messages.
+  static void RunQtOnly(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // Pumps until a message arrives, at most kPatienceMs.
+  static bool PumpUntil(ULONG msg) {
+    QElapsedTimer clock;
+    clock.start();
+    while (Count(msg) == 0 && clock.elapsed() < kPatienceMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      PumpMessages();
+    }
+    return Count(msg) > 0;
+  }
+};
+
+TEST_F(QueueTest, GetMsgReturnsPostedMessagesInOrderAndFalseForQuit) {
+  CreateFrame();
+  Log().clear();
+  ASSERT_TRUE(WinPostMsg(client_, WM_PING, MPFROMLONG(1), nullptr));
+  ASSERT_TRUE(WinPostMsg(client_, WM_PING, MPFROMLONG(2), nullptr));
+  ASSERT_TRUE(WinPostMsg(client_, WM_QUIT, nullptr, nullptr));
+  QMSG qmsg{};
+  std::vector<std::uintptr_t> seen;
+  while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) {
+    seen.push_back(LONGFROMMP(qmsg.mp1));
+    WinDispatchMsg(hab_, &qmsg);
+  }
+  EXPECT_EQ(qmsg.msg, WM_QUIT);
+  EXPECT_EQ(seen, (std::vector<std::uintptr_t>{1, 2}));
+  EXPECT_EQ(Count(WM_PING), 2);
+}
+
+TEST_F(QueueTest, PostingToADeadWindowFails) {
+  CreateFrame();
+  WinDestroyWindow(frame_);
+  EXPECT_FALSE(WinPostMsg(client_, WM_PING, nullptr, nullptr));
+}
+
+TEST_F(QueueTest, SendFromAWorkerRunsOnTheWindowThreadAndReturnsTheReply) {
+  CreateFrame();
+  HWND menu = WinWindowFromID(frame_, FID_MENU);
+  std::atomic<std::uintptr_t> reply{99};
+  std::thread worker([&] {
+    WinSendMsg(client_, WM_PING, nullptr, nullptr);
+    reply = LONGFROMMR(
+        WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(6188, TRUE), MPFROMSHORT(MIA_CHECKED)));
+  });
+  while (reply == 99) PumpMessages();
+  worker.join();
+  ASSERT_EQ(Count(WM_PING), 1);
+  EXPECT_TRUE(Last(WM_PING)->onWindowThread);
+  EXPECT_EQ(reply, MIA_CHECKED);
+}
+
+TEST_F(QueueTest, PostedMessagesReachTheirWindowDuringAModalLoop) {
+  CreateFrame();
+  Log().clear();
+  std::thread worker([&] { WinPostMsg(client_, WM_PING, nullptr, nullptr); });
+  zyl::win::RunModalLoop([] { return Count(WM_PING) > 0; });
+  worker.join();
+  EXPECT_EQ(Count(WM_PING), 1);
+}
+
+TEST_F(QueueTest, TimerTicksWhileAModalLoopRuns) {
+  CreateFrame();
+  Log().clear();
+  ASSERT_EQ(WinStartTimer(hab_, client_, 666, 5), 666U);
+  zyl::win::RunModalLoop([] { return Count(WM_TIMER) >= 2; });
+  EXPECT_EQ(SHORT1FROMMP(Last(WM_TIMER)->mp1), 666);
+}
+
+TEST_F(QueueTest, TimerNeverHasTwoTicksOfOneIdWaiting) {
+  CreateFrame();
+  Log().clear();
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 1), 0U);
+  ASSERT_NE(WinStartTimer(hab_, client_, 667, 1), 0U);
+  RunQtOnly(40);
+  WinStopTimer(hab_, client_, 666);
+  WinStopTimer(hab_, client_, 667);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_TIMER), 2);
+}
+
+TEST_F(QueueTest, StartingARunningTimerRestartsItWithTheNewPeriod) {
+  CreateFrame();
+  Log().clear();
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 600000), 0U);
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 1), 0U);
+  EXPECT_TRUE(PumpUntil(WM_TIMER));
+  ASSERT_TRUE(WinStopTimer(hab_, client_, 666));
+  EXPECT_FALSE(WinStopTimer(hab_, client_, 666));
+  PumpMessages();
+  Log().clear();
+  RunQtOnly(20);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_TIMER), 0);
+}
+
+TEST_F(QueueTest, TimerFailsOnADeadWindowAndThroughTheSeam) {
+  CreateFrame();
+  FailNextCalls("WinStartTimer", 1);
+  EXPECT_EQ(WinStartTimer(hab_, client_, 666, 250), 0U);
+  EXPECT_NE(WinStartTimer(hab_, client_, 666, 250), 0U);
+  WinDestroyWindow(frame_);
+  EXPECT_EQ(WinStartTimer(hab_, client_, 667, 250), 0U);
+}
+
+TEST_F(QueueTest, WorkerMessageBoxIsShownOnTheWindowThreadAndWaitsForItsAnswer) {
+  CreateFrame();
+  std::vector<MessageBoxCall> calls;
+  bool handlerOnWindowThread = false;
+  SetMessageBoxHandler([&](const MessageBoxCall& call) {
+    calls.push_back(call);
+    handlerOnWindowThread = zyl::win::IsWindowThread();
+    return MBID_OK;
+  });
+  std::atomic<ULONG> answer{0};
+  std::thread worker([&] {
+    answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "It is time\n", "\xCD Alarm \xCD", 0,
+                           MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
+  });
+  while (answer == 0) PumpMessages();
+  worker.join();
+  EXPECT_EQ(answer, MBID_OK);
+  ASSERT_EQ(calls.size(), 1U);
+  EXPECT_TRUE(handlerOnWindowThread);
+  EXPECT_FALSE(calls[0].fromWindowThread);
+  EXPECT_EQ(calls[0].text, "It is time\n");
+  EXPECT_EQ(calls[0].title, "\xCD Alarm \xCD");
+  EXPECT_EQ(calls[0].style, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
+}
+
+TEST_F(QueueTest, TerminateEndsAWorkerBoxWithAnErrorAndDestroysWhatIsLeft) {
+  CreateFrame();
+  std::atomic<ULONG> answer{0};
+  std::thread worker(
+      [&] { answer = WinMessageBox(HWND_DESKTOP, client_, "Never shown", "Title", 0, MB_OK); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WinTerminate(hab_));
+  worker.join();
+  EXPECT_EQ(answer, MBID_ERROR);
+  EXPECT_EQ(zyl::win::Find(frame_), nullptr);
+  EXPECT_FALSE(WinTerminate(hab_));
+  hab_ = WinInitialize(0);
+  ASSERT_NE(hab_, NULLHANDLE);
+}
+
+TEST_F(QueueTest, AnchorBlockAndQueueFailThroughTheSeam) {
+  FailNextCalls("WinInitialize", 1);
+  EXPECT_EQ(WinInitialize(0), NULLHANDLE);
+  FailNextCalls("WinCreateMsgQueue", 1);
+  EXPECT_EQ(WinCreateMsgQueue(hab_, 0), NULLHANDLE);
+  HMQ hmq = WinCreateMsgQueue(hab_, 0);
+  EXPECT_NE(hmq, NULLHANDLE);
+  EXPECT_TRUE(WinDestroyMsgQueue(hmq));
+  EXPECT_FALSE(WinDestroyMsgQueue(hmq));
+}
+
+}  // namespace
+}  // namespace zyl::testing
