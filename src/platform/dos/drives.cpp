@@ -151,9 +151,10 @@ DriveRoots DriveRootsFromMap(std::string_view map) {
     const std::string_view entry = Trimmed(map.substr(0, end));
     map.remove_prefix(std::min(end + 1, map.size()));
     const std::size_t equals = entry.find('=');
-    if (equals != 1) continue;
-    const std::optional<ULONG> drive = DriveOfLetter(entry[0]);
-    const std::string_view root = Trimmed(entry.substr(2));
+    if (equals == std::string_view::npos) continue;
+    const std::string_view letter = Trimmed(entry.substr(0, equals));
+    const std::optional<ULONG> drive = letter.size() == 1 ? DriveOfLetter(letter[0]) : std::nullopt;
+    const std::string_view root = Trimmed(entry.substr(equals + 1));
     if (drive && root.starts_with('/')) roots[*drive] = std::string(root);
   }
   return roots;

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/testing/dos_seams.h"
+
+namespace {
+
+TEST(DateTime, FixedClockIsReturnedAsSetAndClearedBackToTheHost) {
+  DATETIME fixed{};
+  fixed.hours = 23;
+  fixed.minutes = 59;
+  fixed.seconds = 0;
+  fixed.day = 5;
+  fixed.month = 12;
+  fixed.year = 1994;
+  fixed.weekday = 1;
+  zyl::testing::SetFixedClock(fixed);
+  DATETIME reading{};
+  ASSERT_EQ(DosGetDateTime(&reading), NO_ERROR);
+  EXPECT_EQ(reading.hours, 23);
+  EXPECT_EQ(reading.year, 1994);
+  EXPECT_EQ(reading.weekday, 1);
+
+  zyl::testing::SetFixedClock(std::nullopt);
+  ASSERT_EQ(DosGetDateTime(&reading), NO_ERROR);
+  EXPECT_GE(reading.year, 2024);
+}
+
+TEST(DateTime, HostReadingIsTheLocalCalendarDate) {
+  DATETIME reading{};
+  ASSERT_EQ(DosGetDateTime(&reading), NO_ERROR);
+  EXPECT_LE(reading.hours, 23);
+  EXPECT_LE(reading.minutes, 59);
+  EXPECT_LE(reading.seconds, 60);
+  EXPECT_LE(reading.hundredths, 99);
+  const std::chrono::year_month_day date{std::chrono::year{reading.year},
+                                         std::chrono::month{reading.month},
+                                         std::chrono::day{reading.day}};
+  ASSERT_TRUE(date.ok());
+  EXPECT_EQ(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding(), reading.weekday)
+      << "weekday 0 is Sunday";
+  EXPECT_EQ(DosGetDateTime(nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Beep, RecorderHearsEveryBeepInOrder) {
+  std::vector<std::pair<ULONG, ULONG>> heard;
+  zyl::testing::SetBeepRecorder([&heard](ULONG freq, ULONG dur) { heard.emplace_back(freq, dur); });
+  for (const ULONG freq : {100U, 150U, 200U}) EXPECT_EQ(DosBeep(freq, 150), NO_ERROR);
+  zyl::testing::SetBeepRecorder(nullptr);
+
+  const std::vector<std::pair<ULONG, ULONG>> expected = {{100, 150}, {150, 150}, {200, 150}};
+  EXPECT_EQ(heard, expected);
+}
+
+struct SilentRow {
+  const char* name;
+  ULONG freq;
+  ULONG dur;
+};
+
+class BeepWithoutDevice : public testing::TestWithParam<SilentRow> {
+ protected:
+  void SetUp() override { zyl::testing::SetBeepDevice("zyl_no_such_sound_device"); }
+  void TearDown() override { zyl::testing::SetBeepDevice(""); }
+};
+
+TEST_P(BeepWithoutDevice, WaitsInSilenceAndPrintsNothing) {
+  testing::internal::CaptureStderr();
+  const APIRET first = DosBeep(GetParam().freq, GetParam().dur);
+  const APIRET second = DosBeep(GetParam().freq, GetParam().dur);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(first, NO_ERROR);
+  EXPECT_EQ(second, NO_ERROR);
+  EXPECT_EQ(printed, "");
+}
+
+const SilentRow kSilentRows[] = {
+    {"TuneNote", 100, 30},
+    {"NoFrequency", 0, 10},
+    {"AboveHearing", 1000000, 10},
+    {"NoDuration", 440, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Beeps, BeepWithoutDevice, testing::ValuesIn(kSilentRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/testing/dos_seams.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyl::dos::DriveRoots;
+
+// A desktop with a container's pseudo file systems, a bind mount, a snap and a USB disk.
+constexpr const char* kMountInfo =
+    "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+    "23 28 0:22 / /sys rw,relatime - sysfs sysfs rw\n"
+    "24 28 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,size=12331760k\n"
+    "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+    "26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+    "33 32 0:30 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+    "40 28 254:1 / /home rw,relatime shared:5 - ext4 /dev/vdb rw\n"
+    "41 28 254:0 /srv /srv rw,relatime - ext4 /dev/vda rw\n"
+    "42 28 7:3 / /snap/core/1 ro - squashfs /dev/loop3 ro\n"
+    "43 28 0:45 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+    "44 28 0:50 / /empty rw - ext4 /dev/vdz rw\n"
+    "45 28 8:17 / /media/usb\\040stick rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw\n"
+    "46 40 254:1 /user /home/user/bind rw - ext4 /dev/vdb rw\n"
+    "47 28 0:51 / /overlay rw - overlay overlay rw\n"
+    "48 28 8:33 / /mnt/ntfs rw - fuseblk /dev/sdc1 rw\n"
+    "garbage line without fields\n"
+    "49 28 8:49 /\n";
+
+TEST(DriveRootsFromMounts, FurtherLocalFileSystemsInMountOrderEachDeviceOnce) {
+  const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
+      zyl::dos::ParseMountInfo(kMountInfo),
+      [](const std::string& mountPoint) { return mountPoint != "/empty"; });
+
+  EXPECT_EQ(roots[3], "/");
+  EXPECT_EQ(roots[4], "/home");
+  EXPECT_EQ(roots[5], "/media/usb stick");
+  EXPECT_EQ(roots[6], "/mnt/ntfs");
+  for (ULONG drive = 7; drive <= zyl::dos::kLastDrive; ++drive) {
+    EXPECT_EQ(roots[drive], "") << "drive " << drive;
+  }
+  EXPECT_EQ(roots[1], "");
+  EXPECT_EQ(roots[2], "");
+}
+
+TEST(DriveRootsFromMounts, WithoutMountInfoOnlyCIsThere) {
+  const DriveRoots roots =
+      zyl::dos::DriveRootsFromMounts({}, [](const std::string&) { return true; });
+  EXPECT_EQ(roots[3], "/");
+  EXPECT_EQ(roots[4], "");
+}
+
+struct MapRow {
+  const char* name;
+  const char* map;
+  ULONG drive;
+  const char* root;
+};
+
+class DriveRootsFromMap : public testing::TestWithParam<MapRow> {};
+
+TEST_P(DriveRootsFromMap, MapsTheLettersItNames) {
+  EXPECT_EQ(zyl::dos::DriveRootsFromMap(GetParam().map)[GetParam().drive], GetParam().root);
+}
+
+const MapRow kMapRows[] = {
+    {"FirstEntry", "D=/home;E=/media/data", 4, "/home"},
+    {"SecondEntry", "D=/home;E=/media/data", 5, "/media/data"},
+    {"CStaysRoot", "D=/home;E=/media/data", 3, "/"},
+    {"UnnamedLetterIsNoDrive", "D=/home;E=/media/data", 6, ""},
+    {"CCanBeMoved", "C=/srv;D=/home", 3, "/srv"},
+    {"LowerCaseLetter", "f=/data", 6, "/data"},
+    {"BlanksAround", " D = /home ; ", 4, "/home"},
+    {"RelativeRootIgnored", "D=home", 4, ""},
+    {"TwoLettersIgnored", "DD=/home", 4, ""},
+    {"NoLetterIgnored", "=/home;E=/x", 5, "/x"},
+    {"NotALetterIgnored", "1=/home", 4, ""},
+    {"LaterEntryWins", "D=/a;D=/b", 4, "/b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maps, DriveRootsFromMap, testing::ValuesIn(kMapRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PseudoFileSystems, AreLeftOut) {
+  for (const char* type : {"proc", "sysfs", "tmpfs", "overlay", "squashfs", "cgroup2", "nsfs",
+                           "fuse.gvfsd-fuse", "nfs4", "efivarfs"}) {
+    EXPECT_TRUE(zyl::dos::IsPseudoFileSystem(type)) << type;
+  }
+  for (const char* type : {"ext4", "xfs", "btrfs", "vfat", "exfat", "fuseblk", "ntfs3", "zfs"}) {
+    EXPECT_FALSE(zyl::dos::IsPseudoFileSystem(type)) << type;
+  }
+}
+
+class DriveQueries : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("zyl_drive_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "disk");
+    zyl::testing::ResetCurrentDirectories();
+  }
+  void TearDown() override {
+    zyl::testing::SetDriveMap("");
+    zyl::testing::SetProcRoot("");
+    unsetenv("ZYLORAN_DRIVES");
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(DriveQueries, AllocationOfARealDirectoryAgreesWithTheHost) {
+  zyl::testing::SetDriveMap("D=" + (dir_ / "disk").string());
+  FSALLOCATE allocation{};
+
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+
+  const fs::space_info space = fs::space(dir_ / "disk");
+  const QWORD unitBytes = QWORD{allocation.cSectorUnit} * allocation.cbSector;
+  EXPECT_GT(allocation.cUnit, 0U);
+  EXPECT_LE(allocation.cUnitAvail, allocation.cUnit);
+  EXPECT_EQ(allocation.cUnit * unitBytes, space.capacity);
+}
+
+TEST_F(DriveQueries, DriveZeroIsTheCurrentDrive) {
+  FSALLOCATE current{};
+  FSALLOCATE c{};
+  ASSERT_EQ(DosQueryFSInfo(0, FSIL_ALLOC, &current, sizeof current), NO_ERROR);
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &c, sizeof c), NO_ERROR);
+  EXPECT_EQ(current.cUnit, c.cUnit);
+}
+
+TEST_F(DriveQueries, DrivesWithoutAFileSystemAreNotReady) {
+  zyl::testing::SetDriveMap("D=" + (dir_ / "gone").string());
+  FSALLOCATE allocation{};
+  allocation.cUnit = 77;
+
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &allocation, sizeof allocation), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(1, FSIL_ALLOC, &allocation, sizeof allocation), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(27, FSIL_ALLOC, &allocation, sizeof allocation), ERROR_INVALID_DRIVE);
+  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &allocation, 20), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryFSInfo(3, 2, &allocation, sizeof allocation), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(allocation.cUnit, 77U);
+}
+
+TEST_F(DriveQueries, DrivesComeFromMountInfoUnderTheProcRoot) {
+  fs::create_directories(dir_ / "proc" / "self");
+  std::ofstream(dir_ / "proc" / "self" / "mountinfo")
+      << "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+      << "2 1 0:9 / /proc rw - proc proc rw\n"
+      << "3 1 254:7 / " << (dir_ / "disk").string() << " rw - ext4 /dev/vdh rw\n";
+  zyl::testing::SetProcRoot((dir_ / "proc").string());
+
+  ULONG current = 0;
+  ULONG logical = 0;
+  ASSERT_EQ(DosQueryCurrentDisk(&current, &logical), NO_ERROR);
+  EXPECT_EQ(logical, 0b1100U) << "C and D";
+  FSALLOCATE allocation{};
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+}
+
+TEST_F(DriveQueries, EnvironmentMapIsReadWhenNeededAndTheTestsMapComesFirst) {
+  ULONG current = 0;
+  ULONG logical = 0;
+  setenv("ZYLORAN_DRIVES", ("E=" + (dir_ / "disk").string()).c_str(), 1);
+  ASSERT_EQ(DosQueryCurrentDisk(&current, &logical), NO_ERROR);
+  EXPECT_EQ(logical, 0b10100U) << "C and E";
+
+  zyl::testing::SetDriveMap("F=" + (dir_ / "disk").string());
+  ASSERT_EQ(DosQueryCurrentDisk(&current, &logical), NO_ERROR);
+  EXPECT_EQ(logical, 0b100100U) << "C and F";
+  EXPECT_EQ(current, 3U);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos/meminfo.h"
+#include "platform/testing/dos_seams.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyl::dos::AllocationLimits;
+using zyl::dos::MemInfo;
+
+constexpr QWORD kKiB = 1024;
+constexpr QWORD kGiB = kKiB * kKiB * kKiB;
+constexpr QWORD kUntouched = 0xDEADBEEFCAFEULL;
+
+// A /proc root of our own with the files the layer reads.
+class FakeProc : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ =
+        fs::temp_directory_path() /
+        ("zyl_proc_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "sys" / "vm");
+    zyl::testing::SetProcRoot(root_.string());
+  }
+  void TearDown() override {
+    zyl::testing::SetProcRoot("");
+    fs::remove_all(root_);
+  }
+  void Write(const fs::path& relative, const std::string& text) {
+    std::ofstream(root_ / relative, std::ios::binary) << text;
+  }
+  std::array<QWORD, 12> Query(APIRET& rc) {
+    std::array<QWORD, 12> values;
+    values.fill(kUntouched);
+    rc = DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, values.data(), values.size());
+    return values;
+  }
+
+  fs::path root_;
+};
+
+std::string MemInfoText(QWORD totalKb, QWORD availableKb, QWORD swapTotalKb, QWORD swapFreeKb,
+                        const std::string& extra = "") {
+  return "MemTotal:       " + std::to_string(totalKb) + " kB\nMemFree:          1234 kB\n" +
+         "MemAvailable:   " + std::to_string(availableKb) + " kB\nBuffers:  100 kB\n" +
+         "SwapTotal:      " + std::to_string(swapTotalKb) + " kB\n" +
+         "SwapFree:       " + std::to_string(swapFreeKb) + " kB\n" + extra +
+         "HugePages_Total:       0\n";
+}
+
+struct SampleRow {
+  const char* name;
+  std::string meminfo;
+  const char* overcommit;
+  QWORD total;
+  QWORD resident;
+  QWORD available;
+  QWORD allocatable;
+};
+
+class SystemValues : public FakeProc, public testing::WithParamInterface<SampleRow> {};
+
+TEST_P(SystemValues, FollowTheHostsMemoryFigures) {
+  const SampleRow& row = GetParam();
+  Write("meminfo", row.meminfo);
+  Write("sys/vm/overcommit_memory", row.overcommit);
+
+  APIRET rc = 1;
+  const std::array<QWORD, 12> values = Query(rc);
+
+  ASSERT_EQ(rc, NO_ERROR);
+  EXPECT_EQ(values[QSV_TOTPHYSMEM - QSV_PAGE_SIZE], row.total);
+  EXPECT_EQ(values[QSV_TOTRESMEM - QSV_PAGE_SIZE], row.resident);
+  EXPECT_EQ(values[QSV_TOTAVAILMEM - QSV_PAGE_SIZE], row.available);
+  EXPECT_EQ(values[QSV_MAXPRMEM - QSV_PAGE_SIZE], row.allocatable);
+  EXPECT_EQ(values[QSV_MAXSHMEM - QSV_PAGE_SIZE], row.allocatable);
+  for (const ULONG unused : {11U, 12U, 13U, 14U, 15U, 16U}) {
+    EXPECT_EQ(values[unused - QSV_PAGE_SIZE], 0U) << "index " << unused;
+  }
+}
+
+const SampleRow kSampleRows[] = {
+    {"SixteenThousandKilobytes", MemInfoText(16000, 6000, 0, 0), "0\n", 16'384'000, 10'240'000,
+     6'144'000, 6'144'000},
+    {"MoreThanFourGiB",
+     MemInfoText(32 * kKiB * kKiB, 20 * kKiB * kKiB, 8 * kKiB * kKiB, 2 * kKiB * kKiB), "0\n",
+     32 * kGiB, 12 * kGiB, 22 * kGiB, 22 * kGiB},
+    {"SwapAddsToAvailable", MemInfoText(8000, 2000, 4000, 3000), "1\n", 8000 * kKiB, 6000 * kKiB,
+     5000 * kKiB, 5000 * kKiB},
+    {"StrictOvercommitLimits",
+     MemInfoText(8000, 4000, 0, 0, "CommitLimit:    6000 kB\nCommitted_AS:   5000 kB\n"), "2\n",
+     8000 * kKiB, 4000 * kKiB, 4000 * kKiB, 1000 * kKiB},
+    {"StrictOvercommitExhaustedIsZero",
+     MemInfoText(8000, 4000, 0, 0, "CommitLimit:    6000 kB\nCommitted_AS:   9000 kB\n"), "2\n",
+     8000 * kKiB, 4000 * kKiB, 4000 * kKiB, 0},
+    {"HeuristicOvercommitIgnoresCommit",
+     MemInfoText(8000, 4000, 0, 0, "CommitLimit:    6000 kB\nCommitted_AS:   9000 kB\n"), "0\n",
+     8000 * kKiB, 4000 * kKiB, 4000 * kKiB, 4000 * kKiB},
+    {"AvailableAboveTotalIsNoResident", MemInfoText(4000, 5000, 0, 0), "0\n", 4000 * kKiB, 0,
+     5000 * kKiB, 5000 * kKiB},
+};
+
+INSTANTIATE_TEST_SUITE_P(MemInfo, SystemValues, testing::ValuesIn(kSampleRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FakeProc, PageSizeIsTheHostsAndComesFirst) {
+  Write("meminfo", MemInfoText(16000, 6000, 0, 0));
+  APIRET rc = 1;
+  const QWORD pageSize = Query(rc)[0];
+  ASSERT_EQ(rc, NO_ERROR);
+  EXPECT_GE(pageSize, 4096U);
+  EXPECT_EQ(pageSize & (pageSize - 1), 0U) << "not a power of two: " << pageSize;
+}
+
+struct BrokenRow {
+  const char* name;
+  const char* meminfo;  // nullptr: no file
+};
+
+class BrokenMemInfo : public FakeProc, public testing::WithParamInterface<BrokenRow> {};
+
+TEST_P(BrokenMemInfo, FailsAndLeavesTheBufferAsItWas) {
+  if (GetParam().meminfo != nullptr) Write("meminfo", GetParam().meminfo);
+  APIRET rc = NO_ERROR;
+  const std::array<QWORD, 12> values = Query(rc);
+  EXPECT_NE(rc, NO_ERROR);
+  EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](QWORD v) { return v == kUntouched; }));
+}
+
+const BrokenRow kBrokenRows[] = {
+    {"Missing", nullptr},
+    {"Empty", ""},
+    {"Truncated", "MemTotal:       16000 kB\nMemAvailable:    6000 kB\nSwapTot"},
+    {"NoMemAvailable", "MemTotal: 16000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
+    {"NotANumber", "MemTotal: lots kB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
+    {"UnknownUnit", "MemTotal: 16 MB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
+    {"Overflowing",
+     "MemTotal: 99999999999999999999 kB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
+    {"BinaryJunk", "\x01\x02\xFF\n\n:::\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenMemInfo, testing::ValuesIn(kBrokenRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FakeProc, RangeAndBufferAreChecked) {
+  Write("meminfo", MemInfoText(16000, 6000, 0, 0));
+  std::array<QWORD, 12> values;
+  values.fill(kUntouched);
+  EXPECT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, values.data(), 11), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQuerySysInfo(QSV_MAXSHMEM, QSV_PAGE_SIZE, values.data(), 12),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQuerySysInfo(0, 1, values.data(), 12), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM + 1, values.data(), 12),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, nullptr, 12), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](QWORD v) { return v == kUntouched; }));
+
+  QWORD total = 0;
+  EXPECT_EQ(DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &total, 1), NO_ERROR);
+  EXPECT_EQ(total, 16'384'000U);
+}
+
+struct LimitRow {
+  const char* name;
+  std::optional<std::uint64_t> addressSpaceLeft;
+  bool strict;
+  std::uint64_t expected;
+};
+
+class Allocatable : public testing::TestWithParam<LimitRow> {};
+
+TEST_P(Allocatable, IsTheLeastOfTheLimits) {
+  MemInfo info;
+  info.memTotal = 8000;
+  info.memAvailable = 3000;
+  info.swapTotal = 2000;
+  info.swapFree = 1000;
+  info.commitLimit = 5000;
+  info.committedAs = 3500;
+  EXPECT_EQ(zyl::dos::AllocatableBytes(
+                info, AllocationLimits{GetParam().addressSpaceLeft, GetParam().strict}),
+            GetParam().expected);
+}
+
+const LimitRow kLimitRows[] = {
+    {"AvailableAndSwap", std::nullopt, false, 4000}, {"AddressSpaceSmaller", 2500, false, 2500},
+    {"AddressSpaceLarger", 9000, false, 4000},       {"AddressSpaceUsedUp", 0, false, 0},
+    {"CommitSmaller", std::nullopt, true, 1500},     {"AllThreeAddressSpaceLeast", 700, true, 700},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, Allocatable, testing::ValuesIn(kLimitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

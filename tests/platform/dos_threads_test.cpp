@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/dos.h"
+#include "platform/dos/threads.h"
+#include "platform/testing/win_seams.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+std::mutex seenMutex;
+std::set<std::thread::id> hostThreads;
+std::atomic<int> runs{0};
+std::atomic<ULONG> lastParam{0};
+std::atomic<bool> release{false};
+
+void CountingBody(ULONG param) {
+  {
+    std::lock_guard<std::mutex> lock(seenMutex);
+    hostThreads.insert(std::this_thread::get_id());
+  }
+  lastParam.store(param);
+  runs.fetch_add(1);
+  DosExit(EXIT_THREAD, 0);
+}
+
+// Deep enough to overflow the few kilobytes the program asks for.
+void DeepStackBody(ULONG) {
+  volatile char frame[160 * 1024];
+  for (std::size_t i = 0; i < sizeof frame; i += 4096) frame[i] = static_cast<char>(i);
+  runs.fetch_add(1);
+}
+
+void BlockedBody(ULONG) {
+  while (!release.load()) std::this_thread::yield();
+  runs.fetch_add(1);
+}
+
+class LogicalThreads : public testing::Test {
+ protected:
+  void SetUp() override {
+    zyl::testing::Reset();
+    runs = 0;
+    release = false;
+    std::lock_guard<std::mutex> lock(seenMutex);
+    hostThreads.clear();
+  }
+  void TearDown() override {
+    release = true;
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+    zyl::testing::Reset();
+  }
+};
+
+TEST_F(LogicalThreads, EachRunsItsBodyOnceOnAReusedHostThread) {
+  std::set<TID> tids;
+  for (ULONG run = 1; run <= 20; ++run) {
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, CountingBody, run, 0, 8192), NO_ERROR);
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+    EXPECT_EQ(lastParam.load(), run);
+    tids.insert(tid);
+  }
+  EXPECT_EQ(runs.load(), 20);
+  EXPECT_EQ(tids.size(), 20U);
+  EXPECT_EQ(tids.count(0), 0U);
+  std::lock_guard<std::mutex> lock(seenMutex);
+  EXPECT_EQ(hostThreads.size(), 1U) << "a fresh host thread for every run";
+}
+
+TEST_F(LogicalThreads, SmallStackRequestsGetEnoughForDrawing) {
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, DeepStackBody, 0, 0, 4096), NO_ERROR);
+  ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+  EXPECT_EQ(runs.load(), 1);
+}
+
+TEST_F(LogicalThreads, ABlockedRunDoesNotHoldUpTheNext) {
+  TID blocked = 0;
+  TID counting = 0;
+  ASSERT_EQ(DosCreateThread(&blocked, BlockedBody, 0, 0, 8192), NO_ERROR);
+  ASSERT_EQ(DosCreateThread(&counting, CountingBody, 7, 0, 8192), NO_ERROR);
+  while (runs.load() == 0) std::this_thread::yield();
+
+  EXPECT_EQ(lastParam.load(), 7U);
+  EXPECT_FALSE(zyl::dos::WaitForThreadsIdle(20)) << "idle while a body still runs";
+  release = true;
+  EXPECT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+  EXPECT_EQ(runs.load(), 2);
+}
+
+TEST_F(LogicalThreads, FailedStartRunsNothing) {
+  zyl::testing::FailNextCalls("DosCreateThread", 1);
+  TID tid = 0;
+  EXPECT_NE(DosCreateThread(&tid, CountingBody, 1, 0, 8192), NO_ERROR);
+  EXPECT_NE(DosCreateThread(nullptr, CountingBody, 1, 0, 8192), NO_ERROR);
+  EXPECT_NE(DosCreateThread(&tid, nullptr, 1, 0, 8192), NO_ERROR);
+  ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+  EXPECT_EQ(runs.load(), 0);
+}
+
+}  // namespace
