@@ -172,6 +172,9 @@ QWidget* MakeCheckBox(const DialogControl& control, QWidget* parent) {
 
 QWidget* MakeEntryField(const DialogControl& control, QWidget* parent) {
   auto* entry = new QLineEdit(parent);
+  // A thin border as the platform draws it; Qt's own frame needs more height than a template
+  // gives.
+  entry->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; padding: 0px 1px; }"));
   entry->setMaxLength(control.textLimit != 0 ? control.textLimit : kDefaultTextLimit);
   entry->setText(Cp437(control.text));
   return entry;

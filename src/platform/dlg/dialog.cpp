@@ -161,9 +161,13 @@ QFont DialogFont(const res::DialogTemplate& dialogTemplate) {
                                                           : kDefaultDialogFont);
 }
 
+// The average width is that of the letters as they are set, so that texts laid out for the
+// platform's fonts still fit with ours.
 DialogUnits UnitsOf(const QFont& font) {
   const QFontMetricsF metrics(font);
-  return {metrics.averageCharWidth() / 4.0, metrics.height() / 8.0};
+  const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const double averageWidth = metrics.horizontalAdvance(letters) / letters.size();
+  return {averageWidth / 4.0, metrics.height() / 8.0};
 }
 
 QDialog* CreateDialogWidget(QWidget* ownerWindow) { return new DialogWidget(ownerWindow); }
