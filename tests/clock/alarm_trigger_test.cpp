@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/state.h"
+#include "platform/dos.h"
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
@@ -170,6 +174,46 @@ TEST_F(AlarmTest, MessageLongerThanItsFieldIsCutAtThirtyNine) {
   AlarmType = FALSE;
   RunAt(At(7, 30, 0));
   EXPECT_EQ(shown, std::string(39, 'x'));
+}
+
+std::atomic<bool> workerChecked{false};
+
+void CheckAlarmOnWorker(ULONG) {
+  CheckAlarm();
+  workerChecked = true;
+  DosExit(EXIT_THREAD, 1);
+}
+
+// From the statistics thread the box shows on the window thread, which keeps dispatching, and
+// the worker waits until it is dismissed.
+TEST_F(AlarmTest, MessageBoxFromAWorkerBlocksItUntilDismissed) {
+  bool fromWindowThread = true;
+  bool workerWaited = false;
+  LONG planetWhileUp = 0;
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    fromWindowThread = call.fromWindowThread;
+    workerWaited = !workerChecked;
+    planetWhileUp = CurPlanet;
+    return MBID_OK;
+  });
+  CurPlanet = 120;
+  SetAlarm(7, 30);
+  AlarmActivated = TRUE;
+  AlarmType = FALSE;
+  datetime.store(At(7, 30, 0));
+  workerChecked = false;
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, CheckAlarmOnWorker, 0, 0, 8192), NO_ERROR);
+  for (int round = 0; round < 5000 && !workerChecked; ++round) {
+    zyl::testing::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  zyl::testing::WaitForThreads();
+  ASSERT_TRUE(workerChecked);
+  EXPECT_FALSE(fromWindowThread);
+  EXPECT_TRUE(workerWaited);
+  EXPECT_EQ(planetWhileUp, 297);
+  EXPECT_EQ(CurPlanet, 120);
 }
 
 }  // namespace
