@@ -29,7 +29,7 @@ Material WithClouds(const Look& look, const SurfacePoint& p) {
   const int times = p.repeats + 1;
   const double lon = p.viewLon - p.frame * kTwoPi / (3.0 * times);
   const double n = Fbm(p.AtLon(lon, times, 0.5 * times), look.seed + 7, 5);
-  const double cover = SmoothStep(0.75 - look.clouds * 1.4, 1.05 - look.clouds * 1.2, n + 0.3);
+  const double cover = SmoothStep(0.9 - look.clouds, 1.15 - look.clouds, 0.5 + 0.6 * n);
   m.albedo = MixRgb(m.albedo, Rgb{0.96, 0.96, 0.98}, cover * 0.92);
   m.shine *= 1.0 - cover;
   return m;

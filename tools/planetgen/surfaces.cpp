@@ -156,13 +156,13 @@ Material Vortex(const Look& look, const SurfacePoint& p) {
 
 Material StarFilled(const Look& look, const SurfacePoint& p) {
   Material m{Ramp(look.colours, Unit(Fbm(Where(look, p, 1.2), look.seed, 4)))};
-  const CellHit c = Cells(Where(look, p, 4.0), look.seed + 3);
-  const double size = 0.08 + (c.id % 64) / 64.0 * 0.14;
+  const CellHit c = Cells(Where(look, p, 5.5), look.seed + 3);
+  const double size = 0.12 + (c.id % 64) / 64.0 * 0.16;
   if (c.distance < size) {
     static constexpr std::uint32_t kStarColours[] = {0xffffff, 0xfff0a0, 0xa0c0ff, 0xffa0a0};
-    m.emission = FromHex(kStarColours[(c.id >> 8) % 4]) * SmoothStep(size, 0.0, c.distance);
+    m.emission =
+        FromHex(kStarColours[(c.id >> 8) % 4]) * (1.6 * SmoothStep(size, size * 0.3, c.distance));
   }
-  m.albedo = m.albedo * 0.6;
   return m;
 }
 
@@ -268,7 +268,8 @@ std::optional<Rgb> Whirlpool(const Look& look, int frame, double x, double y) {
   const double swirl = 0.5 + 0.5 * Sin(arms * angle);
   Rgb colour = Ramp(look.colours, Clamp01(swirl * 0.7 + SmoothStep(0.5, 0.0, r) * 0.5));
   const double ticks = Fract(Atan2(y, x) * 12 / kTwoPi);
-  if (r > 0.78 && r < 0.9 && (ticks < 0.12 || ticks > 0.88)) colour = FromHex(look.accent);
+  const bool tick = r > 0.7 && r < 0.86 && (ticks < 0.1 || ticks > 0.9);
+  if (tick || (r > 0.86 && r < 0.92)) colour = FromHex(look.accent);
   return colour;
 }
 
