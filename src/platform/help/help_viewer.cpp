@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 440;
+constexpr int kPageMargin = 12;
 constexpr char kPanelScheme[] = "panel";
 
 QString FromUtf8(const std::string& text) {
@@ -33,6 +35,7 @@ HelpViewer::HelpViewer(const HelpFile& file, const QString& title)
   setWindowTitle(title);
   resize(kWidth, kHeight);
   browser_->setOpenLinks(false);
+  browser_->document()->setDocumentMargin(kPageMargin);
   setCentralWidget(browser_);
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& url) { FollowLink(url); });
