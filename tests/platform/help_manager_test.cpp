@@ -243,6 +243,14 @@ TEST_F(HelpManagerTest, HelpKeyReachesNoInstanceBeforeAssociationOrAfterDestruct
   EXPECT_TRUE(client.errors.empty());
 }
 
+TEST_F(HelpManagerTest, HelpKeyStaysWithTheInstanceAssociatedLast) {
+  const HWND first = CreateAndAssociate();
+  const HWND second = CreateAndAssociate();
+  ASSERT_TRUE(WinDestroyHelpInstance(first));
+  zyl::win::RequestHelp({frame_, kFrameId, 6110, true});
+  EXPECT_EQ(zyl::testing::QueryHelpWindow(second).panel, 11101);
+}
+
 // ---- creating and associating
 
 struct CreateCase {

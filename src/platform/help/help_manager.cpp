@@ -1,4 +1,5 @@
 // The help manager: help instances over the help file, answering the HM_ requests and F1.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -38,6 +39,25 @@ std::shared_ptr<HelpInstance> FindInstance(HWND hwnd) {
   return std::dynamic_pointer_cast<HelpInstance>(win::Find(hwnd));
 }
 
+// F1 goes to the instance associated last; only that one may take the handler away again.
+std::atomic<HWND> helpKeyOwner{NULLHANDLE};
+
+void RouteHelpKeyTo(HWND hwndHelpInstance) {
+  helpKeyOwner.store(hwndHelpInstance, std::memory_order_relaxed);
+  win::SetHelpRequestHandler([hwndHelpInstance](const win::HelpRequest& request) {
+    if (std::shared_ptr<HelpInstance> live = FindInstance(hwndHelpInstance)) {
+      live->ShowHelpFor(request);
+    }
+  });
+}
+
+void StopRoutingHelpKeyFrom(HWND hwndHelpInstance) {
+  HWND owner = hwndHelpInstance;
+  if (helpKeyOwner.compare_exchange_strong(owner, NULLHANDLE, std::memory_order_relaxed)) {
+    win::SetHelpRequestHandler(nullptr);
+  }
+}
+
 }  // namespace
 
 HelpInstance::HelpInstance(HelpFile file, ULONG loadError,
@@ -65,7 +85,7 @@ MRESULT HelpInstance::DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void HelpInstance::Destroy() {
-  if (associated_ != NULLHANDLE) win::SetHelpRequestHandler(nullptr);
+  StopRoutingHelpKeyFrom(hwnd);
   associated_ = NULLHANDLE;
   viewer_.reset();
 }
@@ -201,17 +221,13 @@ BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
   std::shared_ptr<zyl::help::HelpInstance> instance = zyl::help::FindInstance(hwndHelpInstance);
   if (!instance) return FALSE;
   if (hwndApp == NULLHANDLE) {
-    if (instance->Associated() != NULLHANDLE) zyl::win::SetHelpRequestHandler(nullptr);
+    zyl::help::StopRoutingHelpKeyFrom(hwndHelpInstance);
     instance->Associate(NULLHANDLE);
     return TRUE;
   }
   if (!zyl::win::Find(hwndApp)) return FALSE;
   instance->Associate(hwndApp);
-  zyl::win::SetHelpRequestHandler([hwndHelpInstance](const zyl::win::HelpRequest& request) {
-    if (std::shared_ptr<zyl::help::HelpInstance> live = zyl::help::FindInstance(hwndHelpInstance)) {
-      live->ShowHelpFor(request);
-    }
-  });
+  zyl::help::RouteHelpKeyTo(hwndHelpInstance);
   return TRUE;
 }
 
