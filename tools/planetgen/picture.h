@@ -11,7 +11,6 @@ struct Rgb {
 };
 Rgb operator+(Rgb a, Rgb b);
 Rgb operator*(Rgb a, double s);
-Rgb operator*(Rgb a, Rgb b);
 Rgb MixRgb(Rgb a, Rgb b, double t);
 Rgb FromHex(std::uint32_t rrggbb);
 
