@@ -17,8 +17,9 @@
 
 namespace {
 
-// Drawing and text rendering need more than the few kilobytes the program asks for.
-constexpr std::size_t kMinimumStackBytes = 256 * 1024;
+// Drawing and text rendering need more than the few kilobytes the program asks for, and the
+// host takes its thread-local storage (large under the sanitizers) from the same stack.
+constexpr std::size_t kMinimumStackBytes = 2 * 1024 * 1024;
 constexpr std::size_t kMaxHostThreads = 16;
 constexpr TID kFirstWorkerTid = 2;  // 1 is the window thread
 
