@@ -159,15 +159,26 @@ QWidget* MakePushButton(const DialogControl& control, QWidget* parent) {
   return button;
 }
 
+// The platform's radio buttons and check boxes answer a click anywhere in their box.
+template <typename Button>
+class WholeBoxButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
 QWidget* MakeRadioButton(const DialogControl& control, QWidget* parent) {
-  auto* button =
-      new QRadioButton(MnemonicText(control.text != nullptr ? control.text : ""), parent);
+  auto* button = new WholeBoxButton<QRadioButton>(
+      MnemonicText(control.text != nullptr ? control.text : ""), parent);
   button->setAutoExclusive(false);
   return button;
 }
 
 QWidget* MakeCheckBox(const DialogControl& control, QWidget* parent) {
-  return new QCheckBox(MnemonicText(control.text != nullptr ? control.text : ""), parent);
+  return new WholeBoxButton<QCheckBox>(MnemonicText(control.text != nullptr ? control.text : ""),
+                                       parent);
 }
 
 QWidget* MakeEntryField(const DialogControl& control, QWidget* parent) {

@@ -26,8 +26,9 @@ namespace zyl::dlg {
 namespace {
 
 constexpr const char* kDefaultDialogFont = "10.System Proportional";
-// Room left for the window manager's title bar when a dialog is kept on the screen.
+// Room left for the window manager's title bar and border when a dialog is kept on the screen.
 constexpr int kTitleAllowance = 32;
+constexpr int kFrameAllowance = 4;
 
 struct KeyMapping {
   int qtKey;
@@ -134,15 +135,17 @@ QWidget* OwnerWindow(HWND hwndOwner) {
   return nullptr;
 }
 
+// The rectangle is the dialog's client area; the window manager's frame goes around it.
 QRect KeptOnScreen(QRect rect) {
   QScreen* screen = QGuiApplication::screenAt(rect.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return rect;
-  const QRect area = screen->availableGeometry().adjusted(0, kTitleAllowance, 0, 0);
-  rect.moveLeft(
-      std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() - rect.width() + 1)));
-  rect.moveTop(
-      std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() - rect.height() + 1)));
+  const QRect area = screen->availableGeometry().adjusted(kFrameAllowance, kTitleAllowance,
+                                                          -kFrameAllowance, -kFrameAllowance);
+  const int right = std::max(area.left(), area.right() - rect.width() + 1);
+  const int bottom = std::max(area.top(), area.bottom() - rect.height() + 1);
+  rect.moveTo(std::clamp(rect.left(), area.left(), right),
+              std::clamp(rect.top(), area.top(), bottom));
   return rect;
 }
 
@@ -243,7 +246,7 @@ void DialogObject::Place() {
   const LONG left = origin.x + std::lround(template_.x * units_.x);
   const LONG bottom = origin.y + std::lround(template_.y * units_.y);
   QRect rect(QPoint(left, win::DesktopHeight() - bottom - widget_->height()), widget_->size());
-  widget_->move(KeptOnScreen(rect).topLeft());
+  widget_->setGeometry(KeptOnScreen(rect));
 }
 
 void DialogObject::FocusFirstTabStop() {
