@@ -55,8 +55,8 @@ Material Banded(const Look& look, const SurfacePoint& p) {
   Material m{Ramp(look.colours, 0.5 + 0.5 * band)};
   if (look.accent != 0) {
     // One storm in each repeat, south of the equator.
-    const double along = (RepeatPhase(p) - 0.5) * kTwoPi / p.repeats * Cos(p.lat) / 0.2;
-    const double across = (p.lat + 0.38) / 0.11;
+    const double along = (RepeatPhase(p) - 0.5) * kTwoPi / p.repeats * Cos(p.lat) / 0.3;
+    const double across = (p.lat + 0.38) / 0.14;
     const double d = std::sqrt(along * along + across * across);
     const double storm = SmoothStep(1.0, 0.7, d);
     m.albedo = MixRgb(m.albedo, Accent(look) * (0.8 + 0.3 * Sin(d * 7)), storm);
