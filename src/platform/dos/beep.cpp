@@ -51,10 +51,11 @@ class Speaker {
  public:
   Speaker() { snd_lib_error_set_handler(IgnoreAlsaError); }
 
-  // Plays the tone; false when there is no device or it failed.
-  bool Play(ULONG freq, ULONG dur) {
+  // Plays the tone; returns how much of it the device still holds (none when there is no
+  // device or it failed).
+  std::chrono::microseconds Play(ULONG freq, ULONG dur) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (pcm_ == nullptr && !Open()) return false;
+    if (pcm_ == nullptr && !Open()) return {};
     SquareWave wave(freq);
     std::vector<std::int16_t> samples(kChunkFrames);
     auto frames = static_cast<snd_pcm_uframes_t>(std::uint64_t{kSampleRate} * dur / 1000);
@@ -63,11 +64,11 @@ class Speaker {
       wave.Fill(samples);
       if (!WriteChunk(samples)) {
         Close();
-        return false;
+        return {};
       }
       frames -= samples.size();
     }
-    return true;
+    return Held();
   }
 
   void SetDevice(const std::string& name) {
@@ -92,6 +93,12 @@ class Speaker {
       return false;
     }
     return true;
+  }
+
+  std::chrono::microseconds Held() {
+    snd_pcm_sframes_t frames = 0;
+    if (snd_pcm_delay(pcm_, &frames) < 0 || frames < 0) return {};
+    return std::chrono::microseconds(std::int64_t{frames} * 1'000'000 / kSampleRate);
   }
 
   void Close() {
@@ -141,9 +148,8 @@ APIRET DosBeep(ULONG freq, ULONG dur) {
     return NO_ERROR;
   }
   const Clock::time_point start = Clock::now();
-  // The device holds the last few milliseconds of a tone when the write returns.
-  const auto held =
-      std::chrono::microseconds(TheSpeaker().Play(freq, dur) ? kLatencyMicroseconds : 0);
+  // What the device still holds plays on while the next tone is written, so a tune stays whole.
+  const std::chrono::microseconds held = TheSpeaker().Play(freq, dur);
   std::this_thread::sleep_until(start + std::chrono::milliseconds(dur) - held);
   return NO_ERROR;
 }
