@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct SilentRow {
   ULONG freq;
   ULONG dur;
 };
+
+void PrintTo(const SilentRow& row, std::ostream* os) { *os << row.name; }
 
 class BeepWithoutDevice : public testing::TestWithParam<SilentRow> {
  protected:

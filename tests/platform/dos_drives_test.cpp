@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/dos.h"
@@ -63,6 +64,8 @@ struct MapRow {
   ULONG drive;
   const char* root;
 };
+
+void PrintTo(const MapRow& row, std::ostream* os) { *os << row.name; }
 
 class DriveRootsFromMap : public testing::TestWithParam<MapRow> {};
 

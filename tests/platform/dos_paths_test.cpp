@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/dos.h"
@@ -76,6 +77,8 @@ struct PathRow {
   QWORD size;
 };
 
+void PrintTo(const PathRow& row, std::ostream* os) { *os << row.name; }
+
 class PathInfo : public DrivePaths, public testing::WithParamInterface<PathRow> {};
 
 TEST_P(PathInfo, NamesTheFileOfTheDriveWithoutRegardToCase) {
@@ -117,6 +120,8 @@ struct SwapRow {
   QWORD freeKb;
   QWORD size;
 };
+
+void PrintTo(const SwapRow& row, std::ostream* os) { *os << row.name; }
 
 class SwapFileSize : public DrivePaths, public testing::WithParamInterface<SwapRow> {};
 
@@ -227,6 +232,8 @@ struct SearchRow {
   APIRET rc;
   const char* found;
 };
+
+void PrintTo(const SearchRow& row, std::ostream* os) { *os << row.name; }
 
 // The current directory is D:\Data\Sub on drive D.
 class SearchPath : public DrivePaths, public testing::WithParamInterface<SearchRow> {

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/dos.h"
@@ -67,6 +68,8 @@ struct SampleRow {
   QWORD allocatable;
 };
 
+void PrintTo(const SampleRow& row, std::ostream* os) { *os << row.name; }
+
 class SystemValues : public FakeProc, public testing::WithParamInterface<SampleRow> {};
 
 TEST_P(SystemValues, FollowTheHostsMemoryFigures) {
@@ -126,6 +129,8 @@ struct BrokenRow {
   const char* meminfo;  // nullptr: no file
 };
 
+void PrintTo(const BrokenRow& row, std::ostream* os) { *os << row.name; }
+
 class BrokenMemInfo : public FakeProc, public testing::WithParamInterface<BrokenRow> {};
 
 TEST_P(BrokenMemInfo, FailsAndLeavesTheBufferAsItWas) {
@@ -175,6 +180,8 @@ struct LimitRow {
   bool strict;
   std::uint64_t expected;
 };
+
+void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
 
 class Allocatable : public testing::TestWithParam<LimitRow> {};
 

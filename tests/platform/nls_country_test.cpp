@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/nls.h"
@@ -49,6 +50,8 @@ struct LocaleRow {
   const char* timeSeparator;
   bool clock24;
 };
+
+void PrintTo(const LocaleRow& row, std::ostream* os) { *os << row.name; }
 
 class CountryFormats : public LocaleEnvironment, public testing::WithParamInterface<LocaleRow> {};
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "platform/prf.h"
@@ -122,6 +123,8 @@ struct BufferRow {
   const char* expected;
   ULONG returned;
 };
+
+void PrintTo(const BufferRow& row, std::ostream* os) { *os << row.name; }
 
 class ProfileStringBuffer : public ProfileFile, public testing::WithParamInterface<BufferRow> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ struct RoundTripRow {
   std::string key;
   std::string value;
 };
+
+void PrintTo(const RoundTripRow& row, std::ostream* os) { *os << row.name; }
 
 class ProfileStoreRoundTrip : public testing::TestWithParam<RoundTripRow> {};
 
@@ -116,6 +119,8 @@ struct DamagedRow {
   std::optional<std::string> expected;  // the text value; nullopt: missing
 };
 
+void PrintTo(const DamagedRow& row, std::ostream* os) { *os << row.name; }
+
 class ProfileStoreDamaged : public testing::TestWithParam<DamagedRow> {};
 
 TEST_P(ProfileStoreDamaged, ReadableLinesStandAndTheRestIsSkipped) {
@@ -159,6 +164,8 @@ struct NumberRow {
   std::string_view text;
   LONG expected;
 };
+
+void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
 
 class LeadingNumberTest : public testing::TestWithParam<NumberRow> {};
 
