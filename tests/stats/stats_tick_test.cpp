@@ -8,6 +8,7 @@
 
 #include "clock/alarm_trigger.h"
 #include "core/state.h"
+#include "platform/gpi.h"
 #include "platform/testing/dos_seams.h"
 #include "stats/fake_host.h"
 #include "stats/frame_fixture.h"
@@ -96,6 +97,11 @@ TEST_F(StatsCadenceTest, EveryDisplayTypeRunsWithoutAWindow) {
     }
   }
   EXPECT_EQ(StatsThreadCompleted, TRUE);
+  for (int s = 0; s < kStatisticCount; ++s) {
+    for (int i = 0; i < kHistoryLength; ++i) {
+      ASSERT_EQ(ColorArrays[s][i], CLR_DARKGREEN) << "no colour to capture without a window";
+    }
+  }
 }
 
 TEST_F(StatsCadenceTest, RunInTheAlarmMinuteRings) {
