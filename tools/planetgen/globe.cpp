@@ -56,6 +56,24 @@ double Power(double x, int n) {
   return result;
 }
 
+// How much of the light the ring stops, rho planet radii from the centre.
+double RingOpacity(const Globe& g, double rho) {
+  if (g.ring.outer <= 0 || rho < g.ring.inner || rho > g.ring.outer) return 0;
+  const double t = (rho - g.ring.inner) / (g.ring.outer - g.ring.inner);
+  const double bands = 0.55 + 0.45 * Sin(t * 23.0 + g.ring.seed) * Sin(t * 9.0 + 1.3 * g.ring.seed);
+  const double edge = SmoothStep(0.0, 0.08, t) * SmoothStep(1.0, 0.9, t);
+  return g.ring.opacity * edge * (0.35 + 0.65 * bands);
+}
+
+// The ring's shadow on the planet: follow the light from the surface point to the ring plane.
+double RingShadow(const Globe& g, Vec3 n) {
+  const Vec3 axis = Axis(g), light = LightDirection();
+  const double towards = Dot(axis, light);
+  if (g.ring.outer <= 0 || std::fabs(towards) < 1e-6) return 0;
+  const double t = -Dot(axis, n) / towards;
+  return t > 0 ? RingOpacity(g, Length(n + light * t)) : 0;
+}
+
 Rgb LightSurface(const Globe& g, Vec3 n) {
   const Vec3 body = ToBody(g, n);
   const double viewLon = Atan2(body.x, body.z);
@@ -65,7 +83,7 @@ Rgb LightSurface(const Globe& g, Vec3 n) {
                      g.frame,        g.repeats};
   const Material m = g.surface(point);
   const Vec3 light = LightDirection();
-  const double diffuse = Clamp01(Dot(n, light) * 1.15 + 0.05);
+  const double diffuse = Clamp01(Dot(n, light) * 1.15 + 0.05) * (1.0 - 0.75 * RingShadow(g, n));
   const double shade = g.ambient + (1 - g.ambient) * diffuse;
   const Vec3 half = Normalize(light + Vec3{0, 0, 1});
   const double specular = m.shine * Power(std::fmax(0.0, Dot(n, half)), 24);
@@ -84,16 +102,14 @@ std::optional<RingSample> SampleRing(const Globe& g, double dx, double dy) {
   if (std::fabs(axis.z) < 1e-6) return std::nullopt;
   const double z = -(axis.x * dx + axis.y * dy) / axis.z;
   const Vec3 p{dx / g.radius, dy / g.radius, z / g.radius};
-  const double rho = Length(p);
-  if (rho < g.ring.inner || rho > g.ring.outer) return std::nullopt;
-  const double t = (rho - g.ring.inner) / (g.ring.outer - g.ring.inner);
-  const double bands = 0.55 + 0.45 * Sin(t * 23.0 + g.ring.seed) * Sin(t * 9.0 + 1.3 * g.ring.seed);
-  const double edge = SmoothStep(0.0, 0.08, t) * SmoothStep(1.0, 0.9, t);
+  const double alpha = RingOpacity(g, Length(p));
+  if (alpha <= 0) return std::nullopt;
+  const double t = (Length(p) - g.ring.inner) / (g.ring.outer - g.ring.inner);
   const Vec3 light = LightDirection();
   const double along = Dot(p, light);
   const bool shadowed = along < 0 && Length(p - light * along) < 1.0;
   const Rgb colour = MixRgb(g.ring.near, g.ring.far, t) * (shadowed ? 0.3 : 1.0);
-  return RingSample{colour, g.ring.opacity * edge * (0.35 + 0.65 * bands), z};
+  return RingSample{colour, alpha, z};
 }
 
 }  // namespace
