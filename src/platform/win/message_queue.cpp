@@ -1,8 +1,9 @@
 // The anchor block, the window thread, the queue of posted messages and nested loops.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QEvent>
-#include <QMetaObject>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -25,19 +26,51 @@ namespace {
 
 constexpr int kTerminateWaitMs = 3000;
 constexpr int kIdlePollMs = 10;
-const QEvent::Type kQueueEvent = static_cast<QEvent::Type>(QEvent::User + 77);
 
-// Lives on the window thread: wakes Qt's loop for posted messages and runs marshalled calls.
+// Lives on the window thread. Workers hand it calls through a guarded inbox and wake it with
+// an eventfd, so that no Qt object crosses threads.
 class Waker : public QObject {
  public:
-  bool event(QEvent* event) override {
-    if (event->type() != kQueueEvent) return QObject::event(event);
-    wakePending.store(false, std::memory_order_relaxed);
-    if (modalDepth > 0) DispatchQueued();
-    return true;
+  Waker() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), notifier_(fd_, QSocketNotifier::Read) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { Woken(); });
   }
-  std::atomic<bool> wakePending{false};
+  ~Waker() override { close(fd_); }
+  Waker(const Waker&) = delete;
+  Waker& operator=(const Waker&) = delete;
+
+  void Call(std::function<void()> fn) {
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(fn));
+    }
+    Wake();
+  }
+  void Wake() {
+    if (wakePending_.exchange(true)) return;
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = write(fd_, &one, sizeof one);
+  }
   int modalDepth = 0;  // window thread only
+
+ private:
+  void Woken() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto got = read(fd_, &count, sizeof count);
+    wakePending_.store(false);
+    std::deque<std::function<void()>> calls;
+    {
+      std::lock_guard lock(mutex_);
+      calls.swap(calls_);
+    }
+    for (auto& fn : calls) fn();
+    if (modalDepth > 0) DispatchQueued();
+  }
+
+  int fd_;
+  QSocketNotifier notifier_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+  std::atomic<bool> wakePending_{false};
 };
 
 struct Queue {
@@ -48,11 +81,6 @@ struct Queue {
 Queue& queue() {
   static Queue q;
   return q;
-}
-
-QPointer<Waker>& waker() {
-  static QPointer<Waker> w;
-  return w;
 }
 
 std::atomic<bool> closing{false};
@@ -66,10 +94,13 @@ bool Coalesces(const PostedMessage& queued, const PostedMessage& message) {
   return message.msg == WM_TIMER && queued.mp1 == message.mp1;
 }
 
+// Set once on the window thread by WinInitialize and kept for the process.
+std::atomic<Waker*> theWaker{nullptr};
+
+Waker* CurrentWaker() { return theWaker.load(); }
+
 void WakeWindowThread() {
-  Waker* w = waker().data();
-  if (w == nullptr || w->wakePending.exchange(true, std::memory_order_relaxed)) return;
-  QCoreApplication::postEvent(w, new QEvent(kQueueEvent));
+  if (Waker* w = CurrentWaker()) w->Wake();
 }
 
 bool HaveDisplay() {
@@ -148,12 +179,12 @@ void DispatchQueued() {
 }
 
 ModalScope::ModalScope() {
-  if (Waker* w = waker().data()) ++w->modalDepth;
+  if (Waker* w = CurrentWaker()) ++w->modalDepth;
   WakeWindowThread();
 }
 
 ModalScope::~ModalScope() {
-  if (Waker* w = waker().data()) --w->modalDepth;
+  if (Waker* w = CurrentWaker()) --w->modalDepth;
 }
 
 bool IsClosing() { return closing.load(std::memory_order_relaxed); }
@@ -174,31 +205,28 @@ bool RunOnWindowThreadAndWait(const std::function<void()>& fn) {
     fn();
     return true;
   }
-  Waker* w = waker().data();
+  Waker* w = CurrentWaker();
   if (w == nullptr || IsClosing()) return false;
   auto call = std::make_shared<PendingCall>();
   {
     std::lock_guard lock(pendingMutex);
     pendingCalls.insert(call);
   }
-  QMetaObject::invokeMethod(
-      w,
-      [call, fn] {
-        {
-          std::lock_guard lock(call->mutex);
-          if (call->abandoned || IsClosing()) {
-            call->abandoned = true;
-            call->done.notify_all();
-            return;
-          }
-          call->started = true;
-        }
-        fn();
-        std::lock_guard lock(call->mutex);
-        call->finished = true;
+  w->Call([call, fn] {
+    {
+      std::lock_guard lock(call->mutex);
+      if (call->abandoned || IsClosing()) {
+        call->abandoned = true;
         call->done.notify_all();
-      },
-      Qt::QueuedConnection);
+        return;
+      }
+      call->started = true;
+    }
+    fn();
+    std::lock_guard lock(call->mutex);
+    call->finished = true;
+    call->done.notify_all();
+  });
   bool ran = false;
   {
     std::unique_lock lock(call->mutex);
@@ -220,7 +248,7 @@ void RunOnWindowThread(std::function<void()> fn, bool wait) {
     RunOnWindowThreadAndWait(fn);
     return;
   }
-  if (Waker* w = waker().data()) QMetaObject::invokeMethod(w, std::move(fn), Qt::QueuedConnection);
+  if (Waker* w = CurrentWaker()) w->Call(std::move(fn));
 }
 
 void RunModalLoop(const std::function<bool()>& done) {
@@ -238,8 +266,7 @@ using zyl::testing::ShouldFail;
 
 HAB WinInitialize(ULONG) {
   if (ShouldFail("WinInitialize") || !zyl::win::EnsureApplication()) return NULLHANDLE;
-  auto& w = zyl::win::waker();
-  if (w.isNull()) w = new zyl::win::Waker;
+  if (zyl::win::CurrentWaker() == nullptr) zyl::win::theWaker.store(new zyl::win::Waker);
   zyl::win::SetClosing(false);
   HAB hab = zyl::win::NewHandle();
   std::lock_guard lock(zyl::win::habMutex);
