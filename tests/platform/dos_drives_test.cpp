@@ -101,6 +101,38 @@ TEST(PseudoFileSystems, AreLeftOut) {
   }
 }
 
+struct UnitRow {
+  const char* name;
+  std::uint64_t fragmentBytes;
+  ULONG sectorsPerUnit;
+  USHORT sectorBytes;
+};
+
+void PrintTo(const UnitRow& row, std::ostream* os) { *os << row.name; }
+
+class AllocationUnits : public testing::TestWithParam<UnitRow> {};
+
+TEST_P(AllocationUnits, SectorsTimesSectorSizeIsTheFragment) {
+  const FSALLOCATE allocation =
+      zyl::dos::AllocationOf(5'000'000'000ULL, 7, GetParam().fragmentBytes);
+  EXPECT_EQ(allocation.cSectorUnit, GetParam().sectorsPerUnit);
+  EXPECT_EQ(allocation.cbSector, GetParam().sectorBytes);
+  EXPECT_EQ(allocation.cUnit, 5'000'000'000ULL) << "more units than 32 bits hold";
+  EXPECT_EQ(allocation.cUnitAvail, 7U);
+}
+
+const UnitRow kUnitRows[] = {
+    {"Usual", 4096, 1, 4096},
+    {"LargestThatFits", 65535, 1, 65535},
+    {"SixtyFourKiB", 65536, 2, 32768},
+    {"OneMiB", 1 << 20, 32, 32768},
+    {"EvenNotPowerOfTwo", 100000, 2, 50000},
+    {"OddAndTooLarge", 65537, 65537, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fragments, AllocationUnits, testing::ValuesIn(kUnitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class DriveQueries : public testing::Test {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -171,6 +172,17 @@ TEST_F(FakeProc, RangeAndBufferAreChecked) {
 
   QWORD total = 0;
   EXPECT_EQ(DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &total, 1), NO_ERROR);
+  EXPECT_EQ(total, 16'384'000U);
+}
+
+TEST_F(FakeProc, ProcRootComesFromTheEnvironmentWhenTheTestSetsNone) {
+  Write("meminfo", MemInfoText(16000, 6000, 0, 0));
+  zyl::testing::SetProcRoot("");
+  setenv("ZYLORAN_PROC", root_.c_str(), 1);
+  QWORD total = 0;
+  const APIRET rc = DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &total, 1);
+  unsetenv("ZYLORAN_PROC");
+  EXPECT_EQ(rc, NO_ERROR);
   EXPECT_EQ(total, 16'384'000U);
 }
 

@@ -107,21 +107,6 @@ DriveRoots RootsFromMountInfo() {
   return *cache.roots;
 }
 
-// cbSector holds 16 bits: a larger fragment counts as several sectors to the unit.
-void SetUnitSize(FSALLOCATE& allocation, std::uint64_t fragmentBytes) {
-  std::uint64_t sectors = 1;
-  while (fragmentBytes > 0xFFFF && fragmentBytes % 2 == 0) {
-    fragmentBytes /= 2;
-    sectors *= 2;
-  }
-  if (fragmentBytes > 0xFFFF) {
-    sectors *= fragmentBytes;
-    fragmentBytes = 1;
-  }
-  allocation.cSectorUnit = static_cast<ULONG>(sectors);
-  allocation.cbSector = static_cast<USHORT>(fragmentBytes);
-}
-
 }  // namespace
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
@@ -181,6 +166,26 @@ DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
   return roots;
 }
 
+// cbSector holds 16 bits: a larger fragment counts as several sectors to the unit.
+FSALLOCATE AllocationOf(std::uint64_t blocks, std::uint64_t blocksAvailable,
+                        std::uint64_t fragmentBytes) {
+  FSALLOCATE allocation{};
+  allocation.cUnit = blocks;
+  allocation.cUnitAvail = blocksAvailable;
+  std::uint64_t sectors = 1;
+  while (fragmentBytes > 0xFFFF && fragmentBytes % 2 == 0) {
+    fragmentBytes /= 2;
+    sectors *= 2;
+  }
+  if (fragmentBytes > 0xFFFF) {
+    sectors *= fragmentBytes;
+    fragmentBytes = 1;
+  }
+  allocation.cSectorUnit = static_cast<ULONG>(sectors);
+  allocation.cbSector = static_cast<USHORT>(fragmentBytes);
+  return allocation;
+}
+
 DriveRoots CurrentDriveRoots() {
   const std::optional<std::string> map = DriveMapSetting();
   return map ? DriveRootsFromMap(*map) : RootsFromMountInfo();
@@ -197,11 +202,8 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   const std::string root = CurrentDriveRoots()[drive];
   struct statvfs status {};
   if (root.empty() || statvfs(root.c_str(), &status) != 0) return ERROR_NOT_READY;
-  FSALLOCATE allocation{};
+  FSALLOCATE allocation = AllocationOf(status.f_blocks, status.f_bavail, status.f_frsize);
   allocation.idFileSystem = static_cast<ULONG>(status.f_fsid);
-  allocation.cUnit = status.f_blocks;
-  allocation.cUnitAvail = status.f_bavail;
-  SetUnitSize(allocation, status.f_frsize);
   std::memcpy(pBuf, &allocation, sizeof allocation);
   return NO_ERROR;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ DriveRoots DriveRootsFromMap(std::string_view map);
 // C is "/", D onward the further local file systems in mount order, each device once.
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
                                 const std::function<bool(const std::string&)>& hasBlocks);
+// Allocation units of f_frsize bytes, expressed as sectors of at most 16 bits each.
+FSALLOCATE AllocationOf(std::uint64_t blocks, std::uint64_t blocksAvailable,
+                        std::uint64_t fragmentBytes);
 // The drive map in force now: the test's or ZYLORAN_DRIVES, else <proc root>/self/mountinfo.
 DriveRoots CurrentDriveRoots();
 
