@@ -1,8 +1,10 @@
 #include "stats/startup_checks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/state.h"
 #include "platform/dlg.h"
 #include "platform/dos.h"
+#include "platform/prf.h"
 #include "platform/testing/dlg_seams.h"
 #include "stats/fake_host.h"
 #include "stats/frame_fixture.h"
@@ -34,10 +37,22 @@ class StartupChecksTest : public zyl::testing::FrameFixture {
       opened_.push_back({id, entry});
       WinDismissDlg(dialog, DID_CANCEL);
     });
+    profile_ = std::filesystem::temp_directory_path() /
+               ("zyl-startup-" + std::to_string(::getpid()) + ".ini");
+    hini = PrfOpenProfile(anchor_, profile_.c_str());
   }
   void TearDown() override {
+    PrfCloseProfile(hini);
+    hini = NULLHANDLE;
+    std::filesystem::remove(profile_);
     zyl::testing::SetDialogHook(nullptr);
     FrameFixture::TearDown();
+  }
+
+  static std::string SavedSwapDirectory() {
+    char saved[64] = {};
+    PrfQueryProfileString(hini, "Zyloran", "Swapfile", "", saved, sizeof saved);
+    return saved;
   }
 
   static void SetSwapDirectory(const char* directory) {
@@ -56,6 +71,7 @@ class StartupChecksTest : public zyl::testing::FrameFixture {
   }
 
   std::vector<OpenedDialog> opened_;
+  std::filesystem::path profile_;
   zyl::testing::FakeHost host_;
 };
 
@@ -159,6 +175,7 @@ TEST_P(SwapCheckTest, SwapFileNameCompletedAndCurrentDirectoryKept) {
   CheckSwapFile();
 
   EXPECT_EQ(SwapFile(), row.swapFile);
+  EXPECT_EQ(SavedSwapDirectory(), row.directory) << "the directory is saved, not the file";
   EXPECT_EQ(CurrentDirectory(), before);
   ASSERT_EQ(opened_.size(), row.asks ? 1U : 0U);
   if (row.asks) {

@@ -48,7 +48,7 @@ TEST_F(StatsCadenceTest, SampleEveryFourthAppendAndFlipEvery61stPlanetFrom62nd) 
   std::vector<int> appends;
   std::vector<int> flips;
   std::vector<int> planetChanges;
-  for (int run = 1; run <= 200; ++run) {
+  for (int run = 1; run <= 250; ++run) {
     host_.SetMemInfo(16000 + static_cast<unsigned>(run), 8000);
     const float total = AmountTotal;
     const SHORT oldestColor = AmtResColorArray[0];
@@ -63,14 +63,14 @@ TEST_F(StatsCadenceTest, SampleEveryFourthAppendAndFlipEvery61stPlanetFrom62nd) 
     EXPECT_EQ(DisplayMode, run % 6) << "C only: statistics 0 to 5, run " << run;
   }
   std::vector<int> everyFourth;
-  for (int run = 1; run <= 200; run += 4) {
+  for (int run = 1; run <= 250; run += 4) {
     everyFourth.push_back(run);
   }
   EXPECT_EQ(samples, everyFourth);
-  EXPECT_EQ(appends, (std::vector<int>{1, 62, 123, 184}));
+  EXPECT_EQ(appends, (std::vector<int>{1, 62, 123, 184, 245}));
   EXPECT_EQ(flips, appends);
-  EXPECT_EQ(planetChanges, (std::vector<int>{62, 123, 184}));
-  EXPECT_EQ(StatsType, 6132);
+  EXPECT_EQ(planetChanges, (std::vector<int>{62, 123, 184, 245}));
+  EXPECT_EQ(StatsType, 6133);
 }
 
 TEST_F(StatsCadenceTest, DisplayModeCyclesUpToTheHighestDrive) {
