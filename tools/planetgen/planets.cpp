@@ -1,5 +1,6 @@
 #include "planets.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "detmath.h"
@@ -118,7 +119,9 @@ Picture RenderLook(const Look& look, int frame, int size, Ground ground) {
 std::vector<PlanetPictures> DrawPlanets() {
   std::vector<PlanetPictures> all;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Look& look = *FindLook(planet);
+    const Look* found = FindLook(planet);
+    assert(found && "every planet needs its row in looks.cpp");
+    const Look& look = *found;
     PlanetPictures pictures{planet, {}, {}};
     for (int frame = 0; frame < 3; ++frame) {
       pictures.frames[frame] = Draw(look, frame, FrameSize(planet), BitsPerPixel(planet));

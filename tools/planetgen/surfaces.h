@@ -27,7 +27,7 @@ struct MoonLook {
 };
 
 struct Look {
-  int planet;
+  int planet = 0;  // 0 for the small planets of pointers and icons
   SurfacePainter surface = nullptr;
   std::array<std::uint32_t, 4> colours{};  // the surface's colour ramp, dark to light
   std::uint32_t accent = 0;                // seas, spots, cracks, storms, lines
