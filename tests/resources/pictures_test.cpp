@@ -37,6 +37,11 @@ std::optional<DecodedBitmap> Decode(const Binary* binary, const std::string& wha
   return bitmap;
 }
 
+// Bytes as a set key, to count distinct pictures and palettes.
+std::string AsKey(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 DecodedBitmap Bitmap(int id) {
   return Decode(zyl::res::FindBitmap(static_cast<ULONG>(id)), "bitmap " + std::to_string(id))
       .value_or(DecodedBitmap{});
@@ -119,12 +124,12 @@ void ExpectSprite(const DecodedBitmap& bmp, int size, const std::string& what) {
 }
 
 TEST(PointerTest, FivePointersShowAPictureOnTheHotSpot) {
-  std::set<std::vector<std::uint8_t>> looks;
+  std::set<std::string> looks;
   for (ULONG id = 12050; id <= 12054; ++id) {
     const auto bmp = Decode(zyl::res::FindPointer(id), "pointer " + std::to_string(id));
     if (!bmp) continue;
     ExpectSprite(*bmp, 32, "pointer " + std::to_string(id));
-    looks.insert(bmp->index);
+    looks.insert(AsKey(bmp->index));
   }
   EXPECT_EQ(looks.size(), 5u) << "pointers alike";
   EXPECT_EQ(zyl::res::FindPointer(12049), nullptr);
@@ -289,7 +294,7 @@ TEST(PlanetLookTest, FramesTurnInEvenSteps) {
 }
 
 TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
-  std::set<std::vector<std::uint8_t>> palettes;
+  std::set<std::string> palettes;
   int bitmaps = 0;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
     const DecodedBitmap bmp = Bitmap(FrameId(planet, 1));
@@ -297,14 +302,14 @@ TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
     for (const Colour& c : bmp.palette) bytes.insert(bytes.end(), {c.r, c.g, c.b});
     std::set<std::uint8_t> used(bmp.index.begin(), bmp.index.end());
     EXPECT_GE(used.size(), bmp.palette.size() / 2) << "planet " << planet << " wastes its palette";
-    palettes.insert(bytes);
+    palettes.insert(AsKey(bytes));
     ++bitmaps;
   }
   EXPECT_EQ(palettes.size(), static_cast<std::size_t>(bitmaps));
 }
 
 TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
-  std::set<std::vector<std::uint8_t>> fields;
+  std::set<std::string> fields;
   for (int id = 12007; id <= 12009; ++id) {
     const DecodedBitmap bmp = Bitmap(id);
     const int pixels = bmp.width * bmp.height;
@@ -313,7 +318,7 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
     EXPECT_LE(stars, pixels / 8) << id << " is not sparse";
     std::set<std::uint8_t> colours(bmp.index.begin(), bmp.index.end());
     EXPECT_GE(colours.size(), 4u) << id << " has too few colours";
-    fields.insert(bmp.index);
+    fields.insert(AsKey(bmp.index));
   }
   EXPECT_EQ(fields.size(), 3u);
 }
