@@ -28,8 +28,9 @@ constexpr int kDefaultTextLimit = 32;
 constexpr QRgb kTransparentKey = 0xFFFF00FF;
 constexpr int kPreferredIconSize = 32;
 
-// A picture at its own size, made smaller only when its box is smaller, at the box's lower-left
-// corner as the platform draws static bitmaps.
+// A picture at its own size, made smaller only where its box is smaller, at the box's lower-left
+// corner as the platform draws static bitmaps; a box that runs past the top of the dialog has
+// its picture moved down into view.
 class PictureWidget : public QWidget {
  public:
   PictureWidget(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {}
@@ -38,11 +39,14 @@ class PictureWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (image_.isNull()) return;
     QSize size = image_.size();
-    if (size.width() > width() || size.height() > height())
+    if (size.width() > width() || size.height() > height()) {
       size.scale(this->size(), Qt::KeepAspectRatio);
+    }
+    const int visibleTop = parentWidget() != nullptr ? std::max(0, -y()) : 0;
+    const int top = std::max(visibleTop, height() - size.height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, height() - size.height()), size), image_);
+    painter.drawImage(QRect(QPoint(0, top), size), image_);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,8 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/dlg.h"
 #include "platform/dlg/dialog_parts.h"
@@ -29,6 +33,8 @@ constexpr const char* kDefaultDialogFont = "10.System Proportional";
 // Room left for the window manager's title bar and border when a dialog is kept on the screen.
 constexpr int kTitleAllowance = 32;
 constexpr int kFrameAllowance = 4;
+// How long a new dialog may take to reach the screen before its procedure goes on regardless.
+constexpr qint64 kExposeWaitMs = 1000;
 
 struct KeyMapping {
   int qtKey;
@@ -147,6 +153,19 @@ QRect KeptOnScreen(QRect rect) {
   rect.moveTo(std::clamp(rect.left(), area.left(), right),
               std::clamp(rect.top(), area.top(), bottom));
   return rect;
+}
+
+// A procedure may run a whole progress inside its first message, painting as it goes: the
+// window has to be on the screen by then, or the window system drops the paints.
+void WaitUntilOnScreen(QWidget* widget) {
+  const QPointer<QWidget> shown(widget);
+  QElapsedTimer waited;
+  waited.start();
+  while (!shown.isNull() && shown->windowHandle() != nullptr &&
+         !shown->windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool IsCommandButton(const QWidget* widget) {
@@ -371,11 +390,15 @@ ULONG WinDlgBox(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PV
     dialog->Widget()->show();
     dialog->Widget()->activateWindow();
     if (!focusSet) dialog->FocusFirstTabStop();
-    {
+    zyl::dlg::WaitUntilOnScreen(dialog->Widget());
+    if (!dialog->Dismissed() && zyl::win::Find(hwnd)) {
       zyl::win::ModalScope scope;
       zyl::dlg::CallDialogHook(hwnd, idDlg);
     }
-    zyl::win::RunModalLoop([&] { return dialog->Dismissed() || !zyl::win::Find(hwnd); });
+    // A dialog also ends when its window goes with its owner or the layer closes.
+    zyl::win::RunModalLoop([&] {
+      return dialog->Dismissed() || !zyl::win::Find(hwnd) || dialog->Widget() == nullptr;
+    });
   }
   const ULONG result = dialog->Result();
   zyl::win::DestroyTree(hwnd);
