@@ -79,7 +79,7 @@ std::string HostSpelling(const std::string& directory, const std::string& name) 
   if (fs::exists(fs::symlink_status(JoinHost(directory, {name}), error))) return name;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
-    const std::string found = entry->path().filename().string();
+    std::string found = entry->path().filename().string();
     if (SameIgnoringCase(found, name)) return found;
   }
   return name;
