@@ -1,5 +1,8 @@
 // What a presentation space draws where: boxes with their edges, the client's offset and
 // clip, colours, text at its baseline, dead handles.
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <thread>
 
 #include "win_fixture.h"
@@ -163,6 +166,21 @@ TEST_F(DrawingTest, DefaultFontFitsTheStatisticsAndClockLines) {
     EXPECT_GE(e.bottom, 1) << line.text;
     previousBottom = e.bottom;
   }
+}
+
+TEST_F(DrawingTest, WhatAWorkerDrewReachesTheScreen) {
+  std::thread worker([this] {
+    HPS hps = WinGetPS(client_);
+    Box(hps, DRO_FILL, CLR_YELLOW, {10, 10}, {20, 20});
+    WinReleasePS(hps);
+  });
+  worker.join();
+  PumpMessages();
+  QWidget* window = WidgetOf(frame_);
+  QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+  // Client (15, 15) is frame (16, 16), which is Qt row 111 - 1 - 16.
+  EXPECT_EQ(screen.pixel(16, 111 - 1 - 16) & 0xFFFFFFU, 0xFFFF00U);
+  EXPECT_EQ(screen.pixel(30, 111 - 1 - 16) & 0xFFFFFFU, 0x000000U);
 }
 
 TEST_F(DrawingTest, ReleasedPsAndDestroyedWindowDrawNothingAndFail) {

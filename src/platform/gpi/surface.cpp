@@ -16,7 +16,14 @@ void Flush(const std::shared_ptr<Surface>& surface) {
     surface->pending = QRegion();
     surface->flushQueued = false;
   }
-  if (surface->widget) surface->widget->update(region);
+  QWidget* window = surface->widget;
+  if (window == nullptr) return;
+  window->update(region);
+  // The client and the controls are child widgets over the surface; each repaints its part.
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QRegion part = region.intersected(child->geometry()).translated(-child->pos());
+    if (child->isVisible() && !part.isEmpty()) child->update(part);
+  }
 }
 
 }  // namespace

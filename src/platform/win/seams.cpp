@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kThreadsIdleWaitMs = 5000;
 constexpr int kPumpRounds = 1000;
+constexpr int kQuietRounds = 3;
 
 std::mutex failureMutex;
 std::map<std::string, int, std::less<>>& failures() {
@@ -54,7 +55,11 @@ bool ShouldFail(std::string_view api) {
 
 void PumpMessages() {
   if (!win::IsWindowThread()) return;
-  for (int round = 0; round < kPumpRounds && PumpOnce(); ++round) {
+  // A few rounds more than needed: a call run in one round (a repaint) posts Qt events for
+  // the next.
+  int quietRounds = 0;
+  for (int round = 0; round < kPumpRounds && quietRounds < kQuietRounds; ++round) {
+    quietRounds = PumpOnce() ? 0 : quietRounds + 1;
   }
 }
 
