@@ -70,6 +70,19 @@ TEST_F(ProfileFile, OpenCreatesAMissingFile) {
   EXPECT_EQ(Text("XPosition"), "<none>");
 }
 
+TEST_F(ProfileFile, BareNameIsTheFileInTheWorkingDirectoryOfTheOpen) {
+  const fs::path started = fs::current_path();
+  fs::current_path(dir_);
+  hini_ = PrfOpenProfile(1, "ZYLORAN.INI");
+  fs::current_path(started);
+  ASSERT_NE(hini_, NULLHANDLE);
+
+  EXPECT_EQ(PrfWriteProfileString(hini_, "Zyloran", "StatsOn", "1"), TRUE);
+
+  EXPECT_NE(ReadFile(path_).find("StatsOn=1"), std::string::npos);
+  EXPECT_FALSE(fs::exists(started / "ZYLORAN.INI"));
+}
+
 TEST_F(ProfileFile, OpenFailsWhereNoFileCanBe) {
   fs::create_directory(dir_ / "ZYLORAN.INI");
   EXPECT_EQ(PrfOpenProfile(1, (dir_ / "ZYLORAN.INI").c_str()), NULLHANDLE);

@@ -210,9 +210,10 @@ bool IsOpen(HINI hini) {
 HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
   if (zyl::testing::ShouldFail("PrfOpenProfile")) return NULLHANDLE;
   if (pszFileName == nullptr || *pszFileName == '\0') return NULLHANDLE;
-  const std::string path = TargetPath(pszFileName);
-  std::optional<std::string> text = ReadOrCreate(path);
+  std::optional<std::string> text = ReadOrCreate(pszFileName);
   if (!text) return NULLHANDLE;
+  // Resolved once the file exists, so later writes find it from any working directory.
+  const std::string path = TargetPath(pszFileName);
   std::lock_guard<std::mutex> lock(profilesMutex);
   const HINI handle = ++lastHandle;
   profiles.emplace(handle, OpenProfile{path, ProfileStore::Parse(*text)});
