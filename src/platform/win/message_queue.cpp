@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/dos/threads.h"
 #include "platform/testing/win_seams.h"
@@ -76,11 +77,17 @@ class Waker : public QObject {
 struct Queue {
   std::mutex mutex;
   std::deque<PostedMessage> messages;
+  bool quitTakenByNestedLoop = false;  // a WM_QUIT met inside a dialog or box ends the main loop
 };
 
 Queue& queue() {
   static Queue q;
   return q;
+}
+
+bool TakeQuitLeftByNestedLoop() {
+  std::lock_guard lock(queue().mutex);
+  return std::exchange(queue().quitTakenByNestedLoop, false);
 }
 
 std::atomic<bool> closing{false};
@@ -169,12 +176,18 @@ bool TakeFromQueue(PostedMessage* message) {
 void ClearQueue() {
   std::lock_guard lock(queue().mutex);
   queue().messages.clear();
+  queue().quitTakenByNestedLoop = false;
 }
 
 void DispatchQueued() {
   PostedMessage message{};
   while (TakeFromQueue(&message)) {
-    if (message.msg != WM_QUIT) Dispatch(message.hwnd, message.msg, message.mp1, message.mp2);
+    if (message.msg != WM_QUIT) {
+      Dispatch(message.hwnd, message.msg, message.mp1, message.mp2);
+    } else {
+      std::lock_guard lock(queue().mutex);
+      queue().quitTakenByNestedLoop = true;
+    }
   }
 }
 
@@ -306,7 +319,8 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
 BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   if (pqmsg == nullptr || !zyl::win::IsWindowThread()) return FALSE;
   zyl::win::PostedMessage message{};
-  while (!zyl::win::TakeFromQueue(&message)) {
+  if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
+  while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   *pqmsg = QMSG{message.hwnd,
