@@ -57,21 +57,22 @@ TEST(Beep, RecorderHearsEveryBeepInOrder) {
   EXPECT_EQ(heard, expected);
 }
 
-struct SilentRow {
+struct DeviceRow {
   const char* name;
+  const char* device;  // "null" takes the samples and plays nothing; the other is not there
   ULONG freq;
   ULONG dur;
 };
 
-void PrintTo(const SilentRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const DeviceRow& row, std::ostream* os) { *os << row.name; }
 
-class BeepWithoutDevice : public testing::TestWithParam<SilentRow> {
+class BeepOnDevice : public testing::TestWithParam<DeviceRow> {
  protected:
-  void SetUp() override { zyl::testing::SetBeepDevice("zyl_no_such_sound_device"); }
+  void SetUp() override { zyl::testing::SetBeepDevice(GetParam().device); }
   void TearDown() override { zyl::testing::SetBeepDevice(""); }
 };
 
-TEST_P(BeepWithoutDevice, WaitsInSilenceAndPrintsNothing) {
+TEST_P(BeepOnDevice, GoesOnAndPrintsNothing) {
   testing::internal::CaptureStderr();
   const APIRET first = DosBeep(GetParam().freq, GetParam().dur);
   const APIRET second = DosBeep(GetParam().freq, GetParam().dur);
@@ -81,14 +82,16 @@ TEST_P(BeepWithoutDevice, WaitsInSilenceAndPrintsNothing) {
   EXPECT_EQ(printed, "");
 }
 
-const SilentRow kSilentRows[] = {
-    {"TuneNote", 100, 30},
-    {"NoFrequency", 0, 10},
-    {"AboveHearing", 1000000, 10},
-    {"NoDuration", 440, 0},
+constexpr const char* kNoDevice = "zyl_no_such_sound_device";
+
+const DeviceRow kDeviceRows[] = {
+    {"NoDeviceTuneNote", kNoDevice, 100, 30},  {"NoDeviceNoFrequency", kNoDevice, 0, 10},
+    {"NoDeviceNoDuration", kNoDevice, 440, 0}, {"TuneNote", "null", 100, 30},
+    {"NoteOfManyChunks", "null", 440, 120},    {"NoFrequency", "null", 0, 10},
+    {"AboveHearing", "null", 1000000, 10},     {"NoDuration", "null", 440, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Beeps, BeepWithoutDevice, testing::ValuesIn(kSilentRows),
+INSTANTIATE_TEST_SUITE_P(Beeps, BeepOnDevice, testing::ValuesIn(kDeviceRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
