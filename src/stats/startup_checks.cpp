@@ -32,7 +32,8 @@ SHORT DriveNumberOf(char letter) {
 }
 
 // Copies text into a buffer of `size` bytes, cut to fit, always terminated.
-void CopyCut(UCHAR* buffer, std::size_t size, const char* text) {
+void CopyCut(void* destination, std::size_t size, const char* text) {
+  auto* buffer = static_cast<char*>(destination);
   const std::size_t length = std::min(std::strlen(text), size - 1);
   std::memcpy(buffer, text, length);
   buffer[length] = '\0';
@@ -85,8 +86,9 @@ CurrentPlace RememberCurrentPlace() {
   const auto* relative = reinterpret_cast<const char*>(dirPath);
   const bool fromRoot =
       relative[0] == '\\' || relative[0] == '/' || (relative[0] != '\0' && relative[1] == ':');
+  const std::size_t offset = fromRoot ? 0 : 1;
   place.directory[0] = '\\';
-  std::strcpy(place.directory + (fromRoot ? 0 : 1), relative);
+  CopyCut(place.directory + offset, sizeof place.directory - offset, relative);
   return place;
 }
 
@@ -97,7 +99,8 @@ void RestoreCurrentPlace(const CurrentPlace& place) {
 
 void AppendSwapFileName() {
   if (NameFitsAfterDirectory()) {
-    std::strcat(reinterpret_cast<char*>(SWAPFILE), SwapFileSuffix());
+    const char* suffix = SwapFileSuffix();
+    std::memcpy(SWAPFILE + std::strlen(SwapDirectory()), suffix, std::strlen(suffix) + 1);
   }
 }
 
