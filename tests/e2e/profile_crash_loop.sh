@@ -29,12 +29,12 @@ for round in $(seq "$rounds"); do
   wait "$pid" 2>/dev/null || true
   after=$(planet)
   head -n 1 ZYLORAN.INI | grep -q '^#\|^\[Zyloran\]' || { echo "round $round: the profile is damaged"; exit 1; }
-  if [[ "$after" != "$before" && "$after" != "$((before + 1))" ]]; then
+  next=$((before == 175 ? 101 : before + 1))
+  if [[ "$after" != "$before" && "$after" != "$next" ]]; then
     echo "round $round: CurPlanet was $before, is now '$after'"; exit 1
   fi
   if [[ "$after" != "$before" ]] && (($(keys) < 31)); then
     echo "round $round: a save left only $(keys) keys"; exit 1
   fi
-  ls .ZYLORAN* 2>/dev/null | grep -q . && echo "round $round: a temporary file was left (fine after a kill)"
 done
 echo "$rounds kills around a save: the profile stayed whole"
