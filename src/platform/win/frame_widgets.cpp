@@ -198,6 +198,7 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ClientWidget::enterEvent(QEnterEvent* event) {
+  EndPointerOverride();
   setCursor(Qt::ArrowCursor);
   QWidget::enterEvent(event);
 }

@@ -51,6 +51,9 @@ void AbandonPendingCalls();
 void TagWidget(QWidget* widget, HWND hwnd);
 HWND WindowOfWidget(const QWidget* widget);
 
+// Ends a pointer set while none of our windows was there to carry it.
+void EndPointerOverride();
+
 void StopTimersOf(HWND hwnd);
 void StopAllTimers();
 // Ends every message box still open (MBID_ERROR).

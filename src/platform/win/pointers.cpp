@@ -47,12 +47,21 @@ QCursor CursorFromBitmap(const res::Binary& file) {
   return QCursor(QPixmap::fromImage(image), kHotSpot, kHotSpot);
 }
 
+bool overriding = false;  // window thread only
+
 // The pointer shows over the window under the mouse, or else the active one; the client of a
-// frame carries its own, reset to the arrow when the mouse enters it.
+// frame carries its own, reset to the arrow when the mouse enters it. With none of our windows
+// there yet (the wait pointer during start-up) it holds over every window until another is set
+// or the mouse enters a client.
 void ShowPointer(const QCursor& cursor) {
+  EndPointerOverride();
   QWidget* target = QApplication::widgetAt(QCursor::pos());
   if (target == nullptr) target = QApplication::activeWindow();
-  if (target == nullptr) return;
+  if (target == nullptr) {
+    QApplication::setOverrideCursor(cursor);
+    overriding = true;
+    return;
+  }
   QWidget* window = target->window();
   window->setCursor(cursor);
   if (auto frame = FrameOfWidget(window)) {
@@ -61,6 +70,13 @@ void ShowPointer(const QCursor& cursor) {
 }
 
 }  // namespace
+
+void EndPointerOverride() {
+  if (!overriding) return;
+  overriding = false;
+  QApplication::restoreOverrideCursor();
+}
+
 }  // namespace zyl::win
 
 HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {

@@ -7,6 +7,7 @@
 #include "platform/dos/threads.h"
 #include "platform/gpi/presentation_space.h"
 #include "platform/gpi/surface.h"
+#include "platform/testing/dlg_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/help_hook.h"
@@ -84,6 +85,8 @@ void Reset() {
     failures().clear();
   }
   SetMessageBoxHandler(nullptr);
+  SetDialogHook(nullptr);
+  SetControlTextObserver(nullptr);
   win::SetHelpRequestHandler(nullptr);
   if (!win::IsWindowThread()) return;
   win::SetClosing(true);
@@ -91,6 +94,7 @@ void Reset() {
   win::EndOpenMessageBoxes();
   PumpMessages();
   win::StopAllTimers();
+  win::EndPointerOverride();
   win::DestroyAllWindows();
   gpi::EndAllPresentationSpaces();
   gpi::EndAllBitmaps();
