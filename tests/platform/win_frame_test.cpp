@@ -1,5 +1,7 @@
 // The frame the layer draws: geometry with and without its controls, placement in desktop
 // coordinates, the messages of creation, showing and input.
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "platform/win/window_object.h"
@@ -163,6 +165,33 @@ TEST_F(FrameTest, ClosingTheWindowPostsCloseToTheClientAndKeepsTheFrame) {
   PumpMessages();
   EXPECT_EQ(Count(WM_CLOSE), 1);
   EXPECT_NE(zyl::win::Find(frame_), nullptr);
+}
+
+TEST_F(FrameTest, SystemMenuOffersRestoreMoveMinimizeAndClose) {
+  CreateFrame();
+  auto* menu = WidgetOf(WinWindowFromID(frame_, FID_SYSMENU))->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* action : menu->actions()) items << action->text();
+  EXPECT_EQ(items, (QStringList{"&Restore", "&Move", "Mi&nimize", "&Close"}));
+  menu->actions().at(2)->trigger();
+  EXPECT_TRUE(WidgetOf(frame_)->isMinimized());
+  menu->actions().at(0)->trigger();
+  EXPECT_FALSE(WidgetOf(frame_)->isMinimized());
+  menu->actions().at(3)->trigger();
+  PumpMessages();
+  EXPECT_EQ(Count(WM_CLOSE), 1);
+}
+
+TEST_F(FrameTest, FrameCarriesItsIconAndGivesTheClientTheFocus) {
+  CreateFrame();
+  EXPECT_FALSE(WidgetOf(frame_)->windowIcon().isNull());
+  PumpMessages();
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, client_));
+  PumpMessages();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client_);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame_);
+  EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, 4242));
 }
 
 TEST_F(FrameTest, MinimizeAndRestoreTellTheClientItsVisibility) {

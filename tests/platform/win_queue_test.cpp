@@ -1,6 +1,9 @@
 // The message queue, sending across threads, nested loops, timers and message boxes.
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -148,6 +151,35 @@ TEST_F(QueueTest, WorkerMessageBoxIsShownOnTheWindowThreadAndWaitsForItsAnswer) 
   EXPECT_EQ(calls[0].text, "It is time\n");
   EXPECT_EQ(calls[0].title, "\xCD Alarm \xCD");
   EXPECT_EQ(calls[0].style, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
+}
+
+TEST_F(QueueTest, RealBoxShowsTextAndIconWhileTimersKeepTicking) {
+  CreateFrame();
+  Log().clear();
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 5), 0U);
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool onTop = false;
+  // Answers the box once the timer has ticked behind it.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || Count(WM_TIMER) < 2) return;
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->button(QMessageBox::Ok)->click();
+  });
+  answer.start(5);
+  ULONG result = WinMessageBox(HWND_DESKTOP, client_, "Line one\nLine two", "\xCD\xCD Info", 0,
+                               MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+  EXPECT_EQ(result, MBID_OK);
+  EXPECT_GE(Count(WM_TIMER), 2);
+  EXPECT_EQ(title, QString::fromUtf8("══ Info"));
+  EXPECT_EQ(text, "Line one\nLine two");
+  EXPECT_EQ(icon, QMessageBox::Warning);
+  EXPECT_TRUE(onTop);
 }
 
 TEST_F(QueueTest, TerminateEndsAWorkerBoxWithAnErrorAndDestroysWhatIsLeft) {
