@@ -3,9 +3,12 @@
 #include "shell/client_window.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/dos/threads.h"
 #include "platform/gpi.h"
 #include "platform/help.h"
+#include "platform/testing/dos_seams.h"
 #include "shell/main_window_fixture.h"
 #include "shell/menu.h"
 
@@ -59,6 +62,45 @@ TEST_P(HandshakeTest, FinishedRunSetsTheFlagAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Timers, HandshakeTest, ::testing::ValuesIn(kTickCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A real statistics run held in its alarm box: the ticks that come meanwhile start nothing.
+TEST_F(MainWindowTest, TickWhileARealRunIsHeldStartsNothing) {
+  DATETIME now{};
+  now.hours = 7;
+  now.minutes = 30;
+  now.day = 4;
+  now.month = 3;
+  now.year = 2031;
+  zyl::testing::SetFixedClock(now);
+  DATETIME alarm = Alarm1.load();
+  alarm.hours = 7;
+  alarm.minutes = 30;
+  Alarm1.store(alarm);
+  AlarmActivated.store(1);
+  AlarmType.store(0);
+  int heldRuns = 0;
+  bool startTried = false;
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    if (!call.fromWindowThread) {
+      ++heldRuns;
+      EXPECT_EQ(StatsThreadCompleted.load(), 0U);
+      zyl::testing::FailNextCalls("DosCreateThread", 1);
+      Tick(ID_TIMER_STATS);
+      Tick(ID_TIMER_STATS);
+      startTried = !zyl::testing::ShouldFail("DosCreateThread");
+    }
+    return MBID_OK;
+  });
+  Tick(ID_TIMER_STATS);
+  for (int round = 0; round < 200 && StatsThreadCompleted.load() != 1; ++round) {
+    zyl::testing::PumpMessages();
+    zyl::dos::WaitForThreadsIdle(10);
+  }
+  zyl::testing::SetFixedClock(std::nullopt);
+  EXPECT_EQ(heldRuns, 1);
+  EXPECT_FALSE(startTried);
+  EXPECT_EQ(StatsThreadCompleted.load(), 1U);
+}
 
 TEST_F(MainWindowTest, AnimationTickWithPlanetsOffStartsNothing) {
   AboutOn = 0;
