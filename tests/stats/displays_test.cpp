@@ -93,6 +93,13 @@ TEST_F(DisplaysTest, DriveLineMeasuresTheDriveAndShowsTwentyOneCharacters) {
   const std::string text = reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on C  ");
   const LONG color = LevelColor(5, static_cast<SHORT>(ComputeFree(3, 0)));
   EXPECT_EQ(shown, ReferenceText(color, kLineStart, text.substr(0, 21), kLineArea));
+  // The longest line ends left of where the history graph stands in Both mode.
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 5); });
+  for (LONG y = 1; y < 20; ++y) {
+    for (LONG x = 249; x < kClientWidth; ++x) {
+      ASSERT_EQ(Pixel(x, y), kRgbBlack) << x << "," << y;
+    }
+  }
 }
 
 // Both mode widens the frame to 309 so that the graph fits right of the line.
