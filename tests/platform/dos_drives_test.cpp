@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos_temp_dir.h"
 #include "platform/testing/dos_seams.h"
 
 namespace {
@@ -136,10 +137,6 @@ INSTANTIATE_TEST_SUITE_P(Fragments, AllocationUnits, testing::ValuesIn(kUnitRows
 class DriveQueries : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("zyl_drive_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "disk");
     zyl::testing::ResetCurrentDirectories();
   }
@@ -147,9 +144,9 @@ class DriveQueries : public testing::Test {
     zyl::testing::SetDriveMap("");
     zyl::testing::SetProcRoot("");
     unsetenv("ZYLORAN_DRIVES");
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  zyl::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(DriveQueries, AllocationOfARealDirectoryAgreesWithTheHost) {

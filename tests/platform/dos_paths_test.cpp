@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_temp_dir.h"
 #include "platform/testing/dos_seams.h"
 
 namespace {
@@ -18,10 +19,6 @@ constexpr QWORD kKiB = 1024;
 class DrivePaths : public testing::Test {
  protected:
   void SetUp() override {
-    base_ =
-        fs::temp_directory_path() /
-        ("zyl_paths_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(base_);
     fs::create_directories(Disk() / "Data" / "Sub");
     fs::create_directories(Disk() / "SWAP");
     fs::create_directories(base_ / "proc");
@@ -38,7 +35,6 @@ class DrivePaths : public testing::Test {
     zyl::testing::ResetCurrentDirectories();
     zyl::testing::SetDriveMap("");
     zyl::testing::SetProcRoot("");
-    fs::remove_all(base_);
   }
   fs::path Disk() const { return base_ / "disk"; }
   void WriteSwap(QWORD totalKb, QWORD freeKb) {
@@ -66,7 +62,8 @@ class DrivePaths : public testing::Test {
     return reinterpret_cast<const char*>(buffer);
   }
 
-  fs::path base_;
+  zyl::testing::TempDir temp_;
+  const fs::path& base_ = temp_.path();
   fs::path workingDirectory_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/meminfo.h"
+#include "platform/dos_temp_dir.h"
 #include "platform/testing/dos_seams.h"
 
 namespace {
@@ -26,17 +27,10 @@ constexpr QWORD kUntouched = 0xDEADBEEFCAFEULL;
 class FakeProc : public testing::Test {
  protected:
   void SetUp() override {
-    root_ =
-        fs::temp_directory_path() /
-        ("zyl_proc_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "sys" / "vm");
     zyl::testing::SetProcRoot(root_.string());
   }
-  void TearDown() override {
-    zyl::testing::SetProcRoot("");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { zyl::testing::SetProcRoot(""); }
   void Write(const fs::path& relative, const std::string& text) {
     std::ofstream(root_ / relative, std::ios::binary) << text;
   }
@@ -47,7 +41,8 @@ class FakeProc : public testing::Test {
     return values;
   }
 
-  fs::path root_;
+  zyl::testing::TempDir temp_;
+  const fs::path& root_ = temp_.path();
 };
 
 std::string MemInfoText(QWORD totalKb, QWORD availableKb, QWORD swapTotalKb, QWORD swapFreeKb,

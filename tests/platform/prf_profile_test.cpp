@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/dos_temp_dir.h"
 #include "platform/prf.h"
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
@@ -30,18 +31,11 @@ class ProfileFile : public testing::Test {
  protected:
   void SetUp() override {
     zyl::testing::Reset();
-    dir_ =
-        fs::temp_directory_path() /
-        ("zyl_prf_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     path_ = dir_ / "ZYLORAN.INI";
   }
   void TearDown() override {
     zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
     if (hini_ != NULLHANDLE) PrfCloseProfile(hini_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
     zyl::testing::Reset();
   }
   HINI Open() { return hini_ = PrfOpenProfile(1, path_.c_str()); }
@@ -59,7 +53,8 @@ class ProfileFile : public testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  zyl::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   fs::path path_;
   HINI hini_ = NULLHANDLE;
 };
