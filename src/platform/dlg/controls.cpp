@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +71,41 @@ class RectWidget : public QWidget {
  private:
   QColor color_;
   bool filled_;
+};
+
+// A frame with its title set into the top edge. Drawn here: the style's own group box paints
+// large frames through pixmap work on Qt's thread pool.
+class GroupBoxWidget : public QWidget {
+ public:
+  GroupBoxWidget(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {}
+  void SetTitle(const QString& title) {
+    title_ = title;
+    update();
+  }
+  QString Title() const { return title_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int lineY = title_.isEmpty() ? 0 : metrics.height() / 2;
+    const QColor shadow = palette().color(QPalette::Mid);
+    const QColor light = palette().color(QPalette::Light);
+    const QRect frame = rect().adjusted(0, lineY, -2, -2);
+    painter.setPen(shadow);
+    painter.drawRect(frame);
+    painter.setPen(light);
+    painter.drawRect(frame.translated(1, 1));
+    if (title_.isEmpty()) return;
+    const QRect titleRect(kTitleIndent, 0, metrics.horizontalAdvance(title_) + 4, metrics.height());
+    painter.fillRect(titleRect, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(titleRect, Qt::AlignCenter, title_);
+  }
+
+ private:
+  static constexpr int kTitleIndent = 6;
+  QString title_;
 };
 
 QString Cp437(const char* text) { return win::FromCp437(text != nullptr ? text : ""); }
@@ -145,7 +179,7 @@ QWidget* MakeIcon(const DialogControl& control, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const DialogControl& control, QWidget* parent) {
-  return new QGroupBox(Cp437(control.text), parent);
+  return new GroupBoxWidget(Cp437(control.text), parent);
 }
 
 QWidget* MakeFrame(const DialogControl& control, QWidget* parent) {
@@ -293,8 +327,8 @@ BOOL ControlObject::SetText(std::string_view cp437) {
     list->setEditText(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
     button->setText(MnemonicText(text_));
-  } else if (auto* group = qobject_cast<QGroupBox*>(widget_)) {
-    group->setTitle(text);
+  } else if (auto* group = dynamic_cast<GroupBoxWidget*>(widget_.data())) {
+    group->SetTitle(text);
   }
   if (widget_->isVisible()) widget_->repaint();
   NoteControlText(parent, id, Text());
