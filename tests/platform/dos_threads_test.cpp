@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -102,6 +103,17 @@ TEST_F(LogicalThreads, FailedStartRunsNothing) {
   EXPECT_NE(DosCreateThread(&tid, nullptr, 1, 0, 8192), NO_ERROR);
   ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
   EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(LogicalThreadsAtExit, ExitWithABodyStillRunningEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TID tid = 0;
+        DosCreateThread(&tid, BlockedBody, 0, 0, 8192);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
