@@ -308,6 +308,19 @@ TEST_F(MainWindowTest, PopupCommandMovesTheActionBarMarks) {
   EXPECT_FALSE(Checked(actionBar, IDM_STATS_NUMERICAL));
 }
 
+TEST_F(MainWindowTest, PopupOpensRightOfAndAboveTheFramesLowerLeftCorner) {
+  Command(IDM_HIDE);
+  WinSetWindowPos(hwndFrame.load(), HWND_TOP, 200, 300, 0, 0, SWP_MOVE);
+  WinSendMsg(hwndClient, WM_BUTTON2DOWN, MPVOID, MPVOID);
+  zyl::testing::PumpMessages();
+  EXPECT_EQ(PlanetPosition.x, 200);
+  EXPECT_EQ(PlanetPosition.y, 300);
+  SWP popup{};
+  ASSERT_TRUE(WinQueryWindowPos(hwndPopupMenu, &popup));
+  EXPECT_EQ(popup.x, 300);
+  EXPECT_EQ(popup.y, 325);
+}
+
 TEST_F(MainWindowTest, EachPopupIsAFreshInstanceWithTheCurrentMarks) {
   Command(IDM_HIDE);
   WinSendMsg(hwndClient, WM_BUTTON2DOWN, MPVOID, MPVOID);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 
+#include "platform/prf.h"
 #include "shell/main_window_fixture.h"
 
 namespace {
@@ -425,6 +427,26 @@ TEST_F(MainWindowTest, AlarmDialogLeavesTheAlarmMarkAsItSetTheAlarm) {
   Command(IDM_ALARM_MENU);
   EXPECT_TRUE(Checked(ActionBar(), IDM_ALARMS_ACTIVE));
   EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), IDD_ALARM), dialogs.end());
+}
+
+TEST_F(MainWindowTest, SaveNowRecordsTheFramesPlaceAndTheSettings) {
+  char pattern[] = "/tmp/zyl_save_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  hini = PrfOpenProfile(hab.load(), (dir / "ZYLORAN.INI").c_str());
+  ASSERT_NE(hini, NULLHANDLE);
+  WinSetWindowPos(hwndFrame.load(), HWND_TOP, 120, 340, 0, 0, SWP_MOVE);
+  Command(IDM_FAST);
+  Command(IDM_SAVE_NOW);
+  char text[50] = {};
+  PrfQueryProfileString(hini, "Zyloran", "XPosition", "", text, sizeof text);
+  EXPECT_STREQ(text, "120");
+  PrfQueryProfileString(hini, "Zyloran", "YPosition", "", text, sizeof text);
+  EXPECT_STREQ(text, "340");
+  EXPECT_EQ(PrfQueryProfileInt(hini, "Zyloran", "PlanetTimer", 0), 250);
+  PrfCloseProfile(hini);
+  hini = NULLHANDLE;
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheClient) {
