@@ -13,9 +13,9 @@ namespace zyl::res {
 // ---- menus: items in display order; level 1 is the action bar itself
 struct MenuItem {
   int level;
-  USHORT id;  // 65535 for separators
+  USHORT id;         // 65535 for separators
   const char* text;  // code page 437, "~" before the mnemonic; nullptr for separators
-  USHORT style;  // MIS_TEXT, MIS_TEXT | MIS_SUBMENU, MIS_SEPARATOR
+  USHORT style;      // MIS_TEXT, MIS_TEXT | MIS_SUBMENU, MIS_SEPARATOR
   USHORT attribute;  // MIA_CHECKED, MIA_DISABLED
 };
 struct Menu {
@@ -27,7 +27,7 @@ const Menu* FindMenu(ULONG id);
 // ---- accelerators
 struct Accelerator {
   USHORT flags;  // AF_CHAR | AF_ALT, AF_VIRTUALKEY
-  USHORT key;  // a character, or a VK_ code
+  USHORT key;    // a character, or a VK_ code
   USHORT command;
 };
 struct AcceleratorTable {
@@ -42,11 +42,11 @@ const char* FindString(ULONG id);
 // ---- dialog templates: positions and sizes in dialog units, origin lower-left of the owner
 // (or of the screen for screen-aligned dialogs)
 enum class ControlKind {
-  Text,  // static text
+  Text,    // static text
   Bitmap,  // static bitmap; resource = bitmap id
-  Icon,  // static icon; resource = icon id
+  Icon,    // static icon; resource = icon id
   GroupBox,
-  Frame,  // foreground-colour frame
+  Frame,       // foreground-colour frame
   FilledRect,  // foreground-colour filled rectangle
   PushButton,
   DefaultPushButton,
@@ -60,10 +60,10 @@ struct DialogControl {
   USHORT id;
   const char* text;  // code page 437; may be nullptr
   SHORT x, y, cx, cy;
-  ULONG style;  // WS_GROUP, WS_TABSTOP, WS_VISIBLE and the text alignment flags below
-  ULONG resource;  // bitmap or icon id
+  ULONG style;       // WS_GROUP, WS_TABSTOP, WS_VISIBLE and the text alignment flags below
+  ULONG resource;    // bitmap or icon id
   const char* font;  // "8.Helv", or nullptr for the dialog's font
-  LONG foreground;  // RGB 0xRRGGBB, or -1 for the default
+  LONG foreground;   // RGB 0xRRGGBB, or -1 for the default
   USHORT textLimit;  // entry fields; 0 for the default
 };
 constexpr ULONG DT_LEFT = 0x0000;
@@ -77,9 +77,9 @@ struct DialogTemplate {
   const char* title;  // code page 437
   SHORT x, y, cx, cy;
   bool screenAligned;  // position relative to the screen, not the owner
-  ULONG frameFlags;  // FCF_TITLEBAR, FCF_SYSMENU, FCF_BORDER ...
-  ULONG style;  // WS_VISIBLE, WS_CLIPSIBLINGS, WS_SAVEBITS
-  const char* font;  // "8.Helv", or nullptr for the system's default
+  ULONG frameFlags;    // FCF_TITLEBAR, FCF_SYSMENU, FCF_BORDER ...
+  ULONG style;         // WS_VISIBLE, WS_CLIPSIBLINGS, WS_SAVEBITS
+  const char* font;    // "8.Helv", or nullptr for the system's default
   std::span<const DialogControl> controls;
 };
 const DialogTemplate* FindDialog(ULONG id);

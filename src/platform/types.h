@@ -45,18 +45,26 @@ using MRESULT = void*;
 constexpr MPARAM MPVOID = nullptr;
 
 inline MPARAM MPFROMLONG(std::uintptr_t l) { return reinterpret_cast<MPARAM>(l); }  // NOLINT
-inline MPARAM MPFROMSHORT(USHORT s) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(s)); }  // NOLINT
+inline MPARAM MPFROMSHORT(USHORT s) {
+  return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(s));
+}  // NOLINT
 inline MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
   return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(lo) |  // NOLINT
                                   (static_cast<std::uintptr_t>(hi) << 16U));
 }
 inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }  // NOLINT
-inline std::uintptr_t LONGFROMMP(MPARAM mp) { return reinterpret_cast<std::uintptr_t>(mp); }  // NOLINT
+inline std::uintptr_t LONGFROMMP(MPARAM mp) {
+  return reinterpret_cast<std::uintptr_t>(mp);
+}  // NOLINT
 inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFFU); }
-inline USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((LONGFROMMP(mp) >> 16U) & 0xFFFFU); }
+inline USHORT SHORT2FROMMP(MPARAM mp) {
+  return static_cast<USHORT>((LONGFROMMP(mp) >> 16U) & 0xFFFFU);
+}
 inline void* PVOIDFROMMP(MPARAM mp) { return mp; }
 inline MRESULT MRFROMLONG(std::uintptr_t l) { return reinterpret_cast<MRESULT>(l); }  // NOLINT
-inline std::uintptr_t LONGFROMMR(MRESULT mr) { return reinterpret_cast<std::uintptr_t>(mr); }  // NOLINT
+inline std::uintptr_t LONGFROMMR(MRESULT mr) {
+  return reinterpret_cast<std::uintptr_t>(mr);
+}  // NOLINT
 inline USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(LONGFROMMR(mr) & 0xFFFFU); }
 
 struct POINTL {
