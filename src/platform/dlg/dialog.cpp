@@ -321,6 +321,20 @@ void DialogObject::OnMouseMove(QWidget* receiver, QEvent* event) {
                 MPVOID);
 }
 
+// Arrow keys go round the radio buttons of a group in their order, checking each in turn.
+bool DialogObject::MoveInRadioGroup(HWND focused, int step) {
+  auto control = win::Find(focused);
+  auto* radio = control ? qobject_cast<QRadioButton*>(control->Widget()) : nullptr;
+  QButtonGroup* group = radio != nullptr ? radio->group() : nullptr;
+  if (group == nullptr) return false;
+  const QList<QAbstractButton*> buttons = group->buttons();
+  const auto count = static_cast<int>(buttons.size());
+  const int next = (static_cast<int>(buttons.indexOf(radio)) + step + count) % count;
+  buttons[next]->setFocus(Qt::TabFocusReason);
+  buttons[next]->click();
+  return true;
+}
+
 // Enter presses the focused push button or else the default one, Escape cancels, F1 asks for
 // help on the focused control. Other keys are left to the widgets.
 MRESULT DialogObject::DefaultKey(MPARAM mp1, MPARAM mp2) {
@@ -335,6 +349,12 @@ MRESULT DialogObject::DefaultKey(MPARAM mp1, MPARAM mp2) {
       Command(onButton ? static_cast<USHORT>(control->id) : defaultButton_);
       return MRFROMLONG(TRUE);
     }
+    case VK_UP:
+    case VK_LEFT:
+      return MRFROMLONG(MoveInRadioGroup(focused, -1) ? TRUE : FALSE);
+    case VK_DOWN:
+    case VK_RIGHT:
+      return MRFROMLONG(MoveInRadioGroup(focused, 1) ? TRUE : FALSE);
     case VK_ESC:
       Command(DID_CANCEL);
       return MRFROMLONG(TRUE);

@@ -66,6 +66,7 @@ class DialogObject : public win::WindowObject {
 
  private:
   MRESULT DefaultKey(MPARAM mp1, MPARAM mp2);
+  bool MoveInRadioGroup(HWND focused, int step);
   void Command(USHORT id);
   HWND ChildWindow(const QWidget* widget) const;
 

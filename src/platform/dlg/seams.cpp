@@ -14,8 +14,8 @@ namespace zyl {
 namespace {
 
 static_assert(testing::kKeyEscape == Qt::Key_Escape && testing::kKeyTab == Qt::Key_Tab &&
-              testing::kKeyReturn == Qt::Key_Return && testing::kKeyF1 == Qt::Key_F1 &&
-              testing::kKeyA == Qt::Key_A);
+              testing::kKeyReturn == Qt::Key_Return && testing::kKeyDown == Qt::Key_Down &&
+              testing::kKeyF1 == Qt::Key_F1 && testing::kKeyA == Qt::Key_A);
 
 std::function<void(HWND, ULONG)>& DialogHook() {
   static std::function<void(HWND, ULONG)> hook;

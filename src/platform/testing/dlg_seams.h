@@ -25,6 +25,7 @@ void TypeKey(HWND hwndDlg, int qtKey, const char* text = nullptr);
 constexpr int kKeyEscape = 0x01000000;
 constexpr int kKeyTab = 0x01000001;
 constexpr int kKeyReturn = 0x01000004;
+constexpr int kKeyDown = 0x01000015;
 constexpr int kKeyF1 = 0x01000030;
 constexpr int kKeyA = 0x41;
 
