@@ -43,17 +43,25 @@ std::optional<std::uint64_t> FigureOf(std::string_view rest) {
 struct Figures {
   std::optional<std::uint64_t> memTotal, memAvailable, swapTotal, swapFree, commitLimit,
       committedAs;
-
-  std::optional<std::uint64_t>* Slot(std::string_view name) {
-    if (name == "MemTotal") return &memTotal;
-    if (name == "MemAvailable") return &memAvailable;
-    if (name == "SwapTotal") return &swapTotal;
-    if (name == "SwapFree") return &swapFree;
-    if (name == "CommitLimit") return &commitLimit;
-    if (name == "Committed_AS") return &committedAs;
-    return nullptr;
-  }
 };
+
+struct FigureName {
+  std::string_view name;
+  std::optional<std::uint64_t> Figures::*field;
+};
+
+constexpr FigureName kFigureNames[] = {
+    {"MemTotal", &Figures::memTotal},       {"MemAvailable", &Figures::memAvailable},
+    {"SwapTotal", &Figures::swapTotal},     {"SwapFree", &Figures::swapFree},
+    {"CommitLimit", &Figures::commitLimit}, {"Committed_AS", &Figures::committedAs},
+};
+
+std::optional<std::uint64_t>* SlotOf(Figures& figures, std::string_view name) {
+  for (const FigureName& figure : kFigureNames) {
+    if (figure.name == name) return &(figures.*figure.field);
+  }
+  return nullptr;
+}
 
 std::optional<std::uint64_t> OwnAddressSpace() {
   const std::optional<std::string> statm = ReadHostFile(ProcRoot() + "/self/statm");
@@ -75,7 +83,7 @@ std::optional<MemInfo> ParseMemInfo(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    std::optional<std::uint64_t>* slot = figures.Slot(line.substr(0, colon));
+    std::optional<std::uint64_t>* slot = SlotOf(figures, line.substr(0, colon));
     if (slot != nullptr && !*slot) *slot = FigureOf(line.substr(colon + 1));
   }
   if (!figures.memTotal || !figures.memAvailable || !figures.swapTotal || !figures.swapFree) {
