@@ -219,6 +219,30 @@ TEST_F(DialogManagerTest, EntryFieldsKeepTheirLimitAndTextsAreCutToTheBuffer) {
   Run(kAlarm);
 }
 
+TEST_F(DialogManagerTest, ArrowKeysInADropDownListGoOnFromTheTextShownAndNotify) {
+  std::string picked;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG) {
+    for (const char* item : {"01", "02", "03"}) {
+      WinSendDlgItemMsg(dialog, 15005, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)),
+                        MPFROMP(item));
+    }
+    WinSetDlgItemText(dialog, 15005, "02");
+    WidgetOf(WinWindowFromID(dialog, 15005))->setFocus();
+    received.clear();
+    zyl::testing::TypeKey(dialog, zyl::testing::kKeyDown);
+    char text[8];
+    WinQueryDlgItemText(dialog, 15005, sizeof(text), text);
+    picked = text;
+    WinDismissDlg(dialog, TRUE);
+  });
+  Run(kAlarm);
+  EXPECT_EQ(picked, "03");
+  ASSERT_EQ(received.size(), 1U);
+  EXPECT_EQ(received[0].msg, WM_CONTROL);
+  EXPECT_EQ(received[0].id, 15005);
+  EXPECT_EQ(received[0].code, CBN_LBSELECT);
+}
+
 TEST_F(DialogManagerTest, F1AsksForHelpOnTheFocusedControl) {
   std::vector<zyl::win::HelpRequest> requests;
   zyl::win::SetHelpRequestHandler(

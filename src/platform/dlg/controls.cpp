@@ -2,6 +2,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -229,12 +230,29 @@ QWidget* MakeEntryField(const DialogControl& control, QWidget* parent) {
   return entry;
 }
 
+// A click on the entry of a drop-down list opens its list, as a click on its arrow does.
+class OpenListOnClick : public QObject {
+ public:
+  explicit OpenListOnClick(QComboBox* list) : QObject(list), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    list_->showPopup();
+    return true;
+  }
+
+ private:
+  QComboBox* list_;
+};
+
 // An entry that shows any text the program sets, while the user picks from the list.
 QWidget* MakeDropDownList(const DialogControl& control, QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);
   list->lineEdit()->setReadOnly(true);
+  list->lineEdit()->installEventFilter(new OpenListOnClick(list));
   list->lineEdit()->setMaxLength(control.textLimit != 0 ? control.textLimit : kDefaultTextLimit);
   list->setEditText(Cp437(control.text));
   return list;
@@ -324,6 +342,8 @@ BOOL ControlObject::SetText(std::string_view cp437) {
   } else if (auto* entry = qobject_cast<QLineEdit*>(widget_)) {
     entry->setText(text);
   } else if (auto* list = qobject_cast<QComboBox*>(widget_)) {
+    // The list's selection follows the entry, so the arrow keys go on from the text shown.
+    if (const int item = list->findText(text); item >= 0) list->setCurrentIndex(item);
     list->setEditText(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
     button->setText(MnemonicText(text_));
