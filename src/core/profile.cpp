@@ -121,7 +121,7 @@ void LoadSwapDirectory() {
   const std::size_t length = std::strlen(directory);
   if (length <= kMaxSwapDirectoryLength) {
     std::memset(SWAPFILE, 0, sizeof SWAPFILE);
-    std::memcpy(SWAPFILE, directory, length);
+    std::memcpy(SWAPFILE, directory, length + 1);
   }
 }
 

@@ -175,33 +175,33 @@ enum class Form { TextNumber, DataNumber };
 struct StoredNumber {
   const char* name;
   PCSZ key;
-  Form form;
   PCSZ stored;
   LONG (*get)();
+  Form form;
   LONG expected;
 };
 
 constexpr StoredNumber kStoredNumbers[] = {
-    {"AlarmHours300KeepsLowByte", "AlarmHours", Form::DataNumber, "300",
-     [] { return LONG(Alarm1.load().hours); }, 44},
-    {"AlarmSavedMinutes256IsZero", "AlarmSavedMinutes", Form::DataNumber, "256",
-     [] { return LONG(Alarm1Saved.minutes); }, 0},
-    {"StatsTypeAbove32767IsSignedLow16Bits", "StatsType", Form::DataNumber, "40000",
-     [] { return LONG(StatsType.load()); }, 40000 - 65536},
-    {"PlanetTimerKeepsLow16Bits", "PlanetTimer", Form::DataNumber, "65786",
-     [] { return LONG(PlanetTimer); }, 250},
-    {"StarTypeKeepsLow16Bits", "StarType", Form::DataNumber, "71708",
-     [] { return LONG(StarType.load()); }, 6172},
-    {"PlanetTimerOutsideTheMenuIsTaken", "PlanetTimer", Form::DataNumber, "300",
-     [] { return LONG(PlanetTimer); }, 300},
-    {"DataNumberNotANumberIsZero", "Offset", Form::DataNumber, "soon", [] { return Offset; }, 0},
-    {"TextNumberWithBlanksSignAndTail", "CurPlanet", Form::TextNumber, "  +150 planets",
-     [] { return CurPlanet.load(); }, 150},
-    {"TextNumberNegative", "XPosition", Form::TextNumber, "-12", [] { return InitialXPos; }, -12},
-    {"TextNumberNotANumberIsZero", "PlanetsOn", Form::TextNumber, "yes",
-     [] { return LONG(PlanetsOn); }, 0},
-    {"TextNumberBeyond32BitsWraps", "YPosition", Form::TextNumber, "4294967303",
-     [] { return InitialYPos; }, 7},
+    {"AlarmHours300KeepsLowByte", "AlarmHours", "300", [] { return LONG(Alarm1.load().hours); },
+     Form::DataNumber, 44},
+    {"AlarmSavedMinutes256IsZero", "AlarmSavedMinutes", "256",
+     [] { return LONG(Alarm1Saved.minutes); }, Form::DataNumber, 0},
+    {"StatsTypeAbove32767IsSignedLow16Bits", "StatsType", "40000",
+     [] { return LONG(StatsType.load()); }, Form::DataNumber, 40000 - 65536},
+    {"PlanetTimerKeepsLow16Bits", "PlanetTimer", "65786", [] { return LONG(PlanetTimer); },
+     Form::DataNumber, 250},
+    {"StarTypeKeepsLow16Bits", "StarType", "71708", [] { return LONG(StarType.load()); },
+     Form::DataNumber, 6172},
+    {"PlanetTimerOutsideTheMenuIsTaken", "PlanetTimer", "300", [] { return LONG(PlanetTimer); },
+     Form::DataNumber, 300},
+    {"DataNumberNotANumberIsZero", "Offset", "soon", [] { return Offset; }, Form::DataNumber, 0},
+    {"TextNumberWithBlanksSignAndTail", "CurPlanet", "  +150 planets",
+     [] { return CurPlanet.load(); }, Form::TextNumber, 150},
+    {"TextNumberNegative", "XPosition", "-12", [] { return InitialXPos; }, Form::TextNumber, -12},
+    {"TextNumberNotANumberIsZero", "PlanetsOn", "yes", [] { return LONG(PlanetsOn); },
+     Form::TextNumber, 0},
+    {"TextNumberBeyond32BitsWraps", "YPosition", "4294967303", [] { return InitialYPos; },
+     Form::TextNumber, 7},
 };
 
 class StoredNumberTest : public ProfileTest, public ::testing::WithParamInterface<StoredNumber> {};
@@ -288,7 +288,7 @@ TEST_F(ProfileTest, MissingTextKeysLoadTheirDefaults) {
 
 TEST_F(ProfileTest, AlarmMessageComesBackAfterASave) {
   AlarmMessageText message{};
-  std::strcpy(message.data(), "Tea is ready");
+  std::snprintf(message.data(), message.size(), "%s", "Tea is ready");
   AlarmMessage.store(message);
   SaveINIInfo();
   Reopen();
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Swap, SwapDirectoryTest, ::testing::ValuesIn(kSwapDirec
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, SwapDirectoryIsSavedOnlyBySaveSwapInINI) {
-  std::strcpy(reinterpret_cast<char*>(SWAPFILE), "D:\\SWAP");
+  std::snprintf(reinterpret_cast<char*>(SWAPFILE), sizeof SWAPFILE, "%s", "D:\\SWAP");
   SaveINIInfo();
   EXPECT_EQ(StoredText("Swapfile"), "<missing>");
   SaveSwapInINI();

@@ -62,6 +62,7 @@ class StartupTest : public ::testing::Test {
     std::vector<std::string> words{"zyloran"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
       argv.push_back(word.data());
     }
