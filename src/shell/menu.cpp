@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr LONG kNormalWidth = 260;
-constexpr LONG kBothWidth = 309;
-constexpr LONG kHiddenHeight = 66;
-
 void Mark(USHORT item) { CheckMenuItem(hwndClient, item, TRUE); }
 void Unmark(USHORT item) { CheckMenuItem(hwndClient, item, FALSE); }
 void MarkAs(USHORT item, BOOL value) { CheckMenuItem(hwndClient, item, value != 0 ? TRUE : FALSE); }
@@ -388,9 +384,10 @@ void InitMenu(HWND hwnd) {
                                                              : IDM_SWAP_STARTING_SIZE);
 }
 
+// Only the size changes, so the lower-left corner stays and the top edge moves.
 void BothStatsMode(BOOL CurStatsStatus) {
-  const LONG width = CurStatsStatus == 1 ? kBothWidth : kNormalWidth;
-  const LONG height = TitleBarHidden == 1 ? kHiddenHeight : AreaSizeY;
+  const LONG width = CurStatsStatus == 1 ? kBothFrameWidth : kFrameWidth;
+  const LONG height = TitleBarHidden == 1 ? kHiddenFrameHeight : AreaSizeY;
   if (!WinSetWindowPos(hwndFrame.load(std::memory_order_relaxed), HWND_TOP, InitialXPos,
                        InitialYPos, width, height, SWP_SIZE)) {
     DisplayMessage(hab.load(std::memory_order_relaxed), IDS_WINDOWS_NOT_CREATED);

@@ -19,9 +19,6 @@ constexpr PCSZ kProfileName = "ZYLORAN.INI";
 constexpr ULONG kFrameCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON |
                                     FCF_BORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
 constexpr ULONG kShowFrameFlags = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;
-constexpr LONG kNormalWidth = 260;
-constexpr LONG kBothWidth = 309;
-constexpr LONG kFrameHeight = 111;
 constexpr ULONG kOneSecond = 1000;
 constexpr PCSZ kTimerFailureText =
     "I regretfully must notify you of the following:\nToo many clocks or timers!!!";
@@ -52,7 +49,7 @@ bool CreateWindows() {
 
 // The first show of the client happens here, and with it the saved hidden controls.
 void PlaceAndShowFrame() {
-  AreaSizeX = StatsBoth.load(std::memory_order_relaxed) != 0 ? kBothWidth : kNormalWidth;
+  AreaSizeX = StatsBoth.load(std::memory_order_relaxed) != 0 ? kBothFrameWidth : kFrameWidth;
   AreaSizeY = kFrameHeight;
   if (!WinSetWindowPos(Frame(), HWND_TOP, InitialXPos, InitialYPos, AreaSizeX, AreaSizeY,
                        kShowFrameFlags)) {
