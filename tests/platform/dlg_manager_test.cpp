@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -64,6 +66,36 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT OuterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_TIMER && ++outerTicks == 3) WinDismissDlg(hwndInner, 3);
   if (msg == WM_USER) ++outerPosts;
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Counts the dark pixels of a control as the screen shows it now, without painting anew.
+int DarkPixelsOnScreen(HWND dialog, ULONG id) {
+  QWidget* window = WidgetOf(dialog);
+  QWidget* control = WidgetOf(WinWindowFromID(dialog, id));
+  const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(shown.pixel(x, y)) < 100) ++dark;
+    }
+  }
+  return dark;
+}
+
+int darkBefore = -1;
+int darkAfter = -1;
+
+// Clears the status line inside one message and looks at the screen before returning.
+MRESULT ClearingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) WinPostMsg(hwnd, WM_USER, MPVOID, MPVOID);
+  if (msg == WM_USER) {
+    darkBefore = DarkPixelsOnScreen(hwnd, 7603);
+    WinSetDlgItemText(hwnd, 7603, "");
+    darkAfter = DarkPixelsOnScreen(hwnd, 7603);
+    WinDismissDlg(hwnd, TRUE);
+  }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -153,6 +185,12 @@ TEST_F(DialogManagerTest, CloseAndUnknownTemplates) {
   EXPECT_EQ(Run(kAlarm), FALSE);
   EXPECT_EQ(Commands(), std::vector<USHORT>{DID_CANCEL}) << "WM_CLOSE arrives as the cancel";
   EXPECT_EQ(Run(4242), DID_ERROR);
+}
+
+TEST_F(DialogManagerTest, ATextSetInsideAMessageIsOnTheScreenAtOnce) {
+  Run(kStatus, ClearingProc);
+  EXPECT_GT(darkBefore, 0) << "the starting text is shown";
+  EXPECT_EQ(darkAfter, 0) << "the cleared line shows before the message returns";
 }
 
 TEST_F(DialogManagerTest, MouseMovementOverTheDialogReachesTheProcedure) {
