@@ -70,6 +70,7 @@ TEST_P(CountryFormats, FollowTheLocalesShortFormats) {
 const LocaleRow kLocaleRows[] = {
     {"C", "C", 0, "/", ":", true},
     {"Posix", "POSIX", 0, "/", ":", true},
+    {"DebianDefault", "C.UTF-8", 0, "/", ":", true},
     {"UnitedStates", "en_US.UTF-8", 0, "/", ":", false},
     {"Britain", "en_GB.UTF-8", 1, "/", ":", true},
     {"Germany", "de_DE.UTF-8", 1, ".", ":", true},
@@ -77,6 +78,7 @@ const LocaleRow kLocaleRows[] = {
     {"Sweden", "sv_SE.UTF-8", 2, "-", ":", true},
     {"KoreaAmPmBeforeTheHour", "ko_KR.UTF-8", 2, ".", ":", false},
     {"HungaryBlankAfterSeparator", "hu_HU.UTF-8", 2, ".", ":", true},
+    {"CanadaLetterBetweenHourAndMinute", "fr_CA.UTF-8", 2, "-", ":", true},
     {"EgyptMarkNotInCodePage", "ar_EG.UTF-8", 1, "/", ":", false},
     {"UnknownLocaleIsC", "xx_YY.UTF-8", 0, "/", ":", true},
 };
