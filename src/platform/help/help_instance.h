@@ -30,6 +30,8 @@ class HelpInstance : public win::WindowObject {
   HelpViewer* Viewer() const { return viewer_.get(); }
 
  private:
+  template <typename Request>
+  MRESULT Answer(Request request);
   ULONG DisplayHelp(MPARAM mp1, MPARAM mp2);
   ULONG ExtendedHelp();
   ULONG KeysHelp();

@@ -68,20 +68,24 @@ HelpInstance::HelpInstance(HelpFile file, ULONG loadError,
       title_(std::move(title)) {}
 
 MRESULT HelpInstance::DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg != HM_DISPLAY_HELP && msg != HM_EXT_HELP && msg != HM_KEYS_HELP && msg != HM_HELP_INDEX) {
-    return WindowObject::DefaultProc(msg, mp1, mp2);
-  }
-  if (loadError_ != 0) return MRFROMLONG(loadError_);
   switch (msg) {
     case HM_DISPLAY_HELP:
-      return MRFROMLONG(DisplayHelp(mp1, mp2));
+      return Answer([&] { return DisplayHelp(mp1, mp2); });
     case HM_EXT_HELP:
-      return MRFROMLONG(ExtendedHelp());
+      return Answer([this] { return ExtendedHelp(); });
     case HM_KEYS_HELP:
-      return MRFROMLONG(KeysHelp());
+      return Answer([this] { return KeysHelp(); });
+    case HM_HELP_INDEX:
+      return Answer([this] { return ShowIndex(); });
     default:
-      return MRFROMLONG(ShowIndex());
+      return WindowObject::DefaultProc(msg, mp1, mp2);
   }
+}
+
+// An instance whose help file could not be used refuses every request with that error.
+template <typename Request>
+MRESULT HelpInstance::Answer(Request request) {
+  return MRFROMLONG(loadError_ != 0 ? loadError_ : request());
 }
 
 void HelpInstance::Destroy() {
