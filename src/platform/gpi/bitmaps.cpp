@@ -182,7 +182,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
   zyl::gpi::BlitGeometry geometry{aptlPoints[0], aptlPoints[1], aptlPoints[2], aptlPoints[3]};
   QRect drawn;
   {
-    zyl::gpi::SurfaceCall call(*to.operator->());
+    zyl::gpi::SurfaceCall call(*to);
     if (!call) return zyl::gpi::GPI_ERROR;
     drawn = zyl::gpi::Blit(call, source->image, geometry, to->backMix == BM_SRCTRANSPARENT);
   }

@@ -91,7 +91,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG, LONG) {
   }
   QRect drawn;
   {
-    SurfaceCall call(*ps.operator->());
+    SurfaceCall call(*ps);
     if (!call) return zyl::gpi::GPI_ERROR;
     drawn = zyl::gpi::DrawBox(call, lControl, ps->position, *pptlPoint,
                               zyl::gpi::RgbOfColor(ps->color));
@@ -111,7 +111,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchStri
   int advance = font.metrics.horizontalAdvance(text);
   QRect drawn;
   {
-    SurfaceCall call(*ps.operator->());
+    SurfaceCall call(*ps);
     if (!call) return zyl::gpi::GPI_ERROR;
     // The platform's baseline row holds the glyphs' lowest pixels; Qt's baseline lies below it.
     QPoint baseline = call.ToImage(pptlPoint->x, pptlPoint->y) + QPoint(0, 1);

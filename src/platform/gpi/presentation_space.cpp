@@ -59,7 +59,9 @@ PsCall::PsCall(HPS hps) : ps_(FindPs(hps)) {
   if (!ps_->alive) {
     lock_.unlock();
     ps_.reset();
+    return;
   }
+  raw_ = ps_.get();
 }
 
 HPS AddPresentationSpace(std::shared_ptr<PresentationSpace> ps) {
@@ -173,7 +175,7 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
   if (!ps || prcl == nullptr || !zyl::gpi::IsKnownColor(lColor)) return FALSE;
   QRect drawn;
   {
-    SurfaceCall call(*ps.operator->());
+    SurfaceCall call(*ps);
     if (!call) return FALSE;
     if (prcl->xRight <= prcl->xLeft || prcl->yTop <= prcl->yBottom) return TRUE;
     drawn = call.ToImage(prcl->xLeft, prcl->yBottom, prcl->xRight - 1, prcl->yTop - 1);

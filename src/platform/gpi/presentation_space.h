@@ -34,11 +34,13 @@ struct PresentationSpace {
 class PsCall {
  public:
   explicit PsCall(HPS hps);
-  explicit operator bool() const { return ps_ != nullptr; }
-  PresentationSpace* operator->() const { return ps_.get(); }
+  explicit operator bool() const { return raw_ != nullptr; }
+  PresentationSpace* operator->() const { return raw_; }
+  PresentationSpace& operator*() const { return *raw_; }
 
  private:
   std::shared_ptr<PresentationSpace> ps_;
+  PresentationSpace* raw_ = nullptr;
   std::unique_lock<std::mutex> lock_;
 };
 

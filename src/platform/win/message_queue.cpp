@@ -127,7 +127,8 @@ bool EnsureApplication() {
   static int argc = 1;
   static char name[] = "zyloran";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // kept for the whole process
+  static QApplication* application = nullptr;  // kept for the whole process
+  application = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   return true;
 }
