@@ -1,4 +1,5 @@
 // The help manager: help instances over the help file, answering the HM_ requests and F1.
+#include <QWidget>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -193,8 +194,11 @@ const res::HelpTableEntry* HelpInstance::EntryOfActiveWindow() const {
   return app ? EntryFor(app->id) : nullptr;
 }
 
+// The help window wears the icon of the window it serves.
 HelpViewer& HelpInstance::OpenViewer() {
   if (!viewer_) viewer_ = std::make_unique<HelpViewer>(file_, title_);
+  std::shared_ptr<win::WindowObject> app = win::Find(associated_);
+  if (app && app->Widget() != nullptr) viewer_->setWindowIcon(app->Widget()->windowIcon());
   return *viewer_;
 }
 
