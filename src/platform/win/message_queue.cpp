@@ -127,9 +127,8 @@ bool EnsureApplication() {
   static int argc = 1;
   static char name[] = "zyloran";
   static char* argv[] = {name, nullptr};
-  static QApplication* application = nullptr;  // kept for the whole process
-  application = new QApplication(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
+  static auto* application = new QApplication(argc, argv);  // kept for the whole process
+  application->setQuitOnLastWindowClosed(false);
   return true;
 }
 
