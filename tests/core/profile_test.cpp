@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "core/state.h"
@@ -13,6 +14,11 @@
 #include "platform/testing/win_seams.h"
 
 namespace {
+
+// Rows print as their names in test listings.
+template <typename Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 constexpr PCSZ kApp = "Zyloran";
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 
 #include "platform/dos/threads.h"
 #include "platform/gpi.h"
@@ -13,6 +14,11 @@
 #include "shell/menu.h"
 
 namespace {
+
+// Rows print as their names in test listings.
+template <typename Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 constexpr LONG kBlack = 0x000000;
 constexpr LONG kWhite = 0xFFFFFF;

@@ -4,12 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/prf.h"
 #include "shell/main_window_fixture.h"
 
 namespace {
+
+// Rows print as their names in test listings.
+template <typename Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 struct ExpectedMark {
   USHORT id;

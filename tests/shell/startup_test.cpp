@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "platform/win.h"
 
 namespace {
+
+// Rows print as their names in test listings.
+template <typename Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 constexpr PCSZ kTimerFailureText =
     "I regretfully must notify you of the following:\nToo many clocks or timers!!!";
