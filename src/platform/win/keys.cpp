@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <optional>
 
 #include "platform/win.h"
 #include "platform/win/frame.h"
@@ -31,21 +32,20 @@ const res::Accelerator* FindAccelerator(const FrameWindow& frame, const QKeyEven
   return nullptr;
 }
 
-// F1 over a menu of ours names its highlighted item; over a frame, the frame itself.
-bool RequestHelpFor(QObject* receiver) {
+// F1 over a menu of ours names its highlighted item; over a frame, the frame itself. Other
+// windows (dialogs, help) handle F1 themselves.
+std::optional<HelpRequest> HelpRequestFor(QObject* receiver) {
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (widget == nullptr) return false;
+  if (widget == nullptr) return std::nullopt;
   if (auto* menu = qobject_cast<QMenu*>(widget)) {
     auto window = std::dynamic_pointer_cast<MenuWindow>(Find(WindowOfWidget(menu)));
     auto frame = window ? FindFrame(window->CommandTarget()) : nullptr;
-    if (!frame) return false;
-    RequestHelp({frame->hwnd, frame->id, HighlightedItem(menu), true});
-    return true;
+    if (!frame) return std::nullopt;
+    return HelpRequest{frame->hwnd, frame->id, HighlightedItem(menu), true};
   }
   auto frame = FrameOfWidget(widget);
-  if (!frame) return false;
-  RequestHelp({frame->hwnd, frame->id, 0, false});
-  return true;
+  if (!frame) return std::nullopt;
+  return HelpRequest{frame->hwnd, frame->id, 0, false};
 }
 
 class KeyFilter : public QObject {
@@ -56,8 +56,11 @@ class KeyFilter : public QObject {
     if (!shortcut && event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      std::optional<HelpRequest> request = HelpRequestFor(receiver);
+      if (!request) return false;
       if (shortcut) return Claim(event);
-      return RequestHelpFor(receiver);
+      RequestHelp(*request);
+      return true;
     }
     auto* widget = qobject_cast<QWidget*>(receiver);
     auto frame = widget != nullptr ? FrameOfWidget(widget) : nullptr;
