@@ -11,7 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dlg.h"
 #include "platform/help.h"
+#include "platform/testing/dlg_seams.h"
 #include "platform/testing/help_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
@@ -143,6 +145,40 @@ const MenuItemCase kMenuItemCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpKeyOnMenuTest, ::testing::ValuesIn(kMenuItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DialogCase {
+  const char* name;
+  ULONG dialog;
+  USHORT panel;
+};
+
+class HelpKeyInDialogTest : public HelpKeyOnFrameTest,
+                            public ::testing::WithParamInterface<DialogCase> {};
+
+MRESULT PlainDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_P(HelpKeyInDialogTest, ShowsTheDialogsPanel) {
+  zyl::testing::HelpWindowState whileOpen;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG) {
+    zyl::testing::TypeKey(dialog, Qt::Key_F1);
+    whileOpen = zyl::testing::QueryHelpWindow(instance_);
+    WinDismissDlg(dialog, DID_OK);
+  });
+  WinDlgBox(HWND_DESKTOP, frame_, PlainDialogProc, NULLHANDLE, GetParam().dialog, nullptr);
+  zyl::testing::SetDialogHook(nullptr);
+  EXPECT_TRUE(whileOpen.open);
+  EXPECT_EQ(whileOpen.panel, GetParam().panel);
+}
+
+const DialogCase kDialogCases[] = {
+    {"AlarmDialog", 15002, 11101},
+    {"FirstPlanetPage", 15001, 11104},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpKeyInDialogTest, ::testing::ValuesIn(kDialogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
