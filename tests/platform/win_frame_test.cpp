@@ -95,6 +95,22 @@ TEST_F(FrameTest, ClientHearsCreateSizeShowAndPaintInOrder) {
   EXPECT_EQ(LONGFROMMP(Last(WM_SHOW)->mp1), TRUE);
 }
 
+TEST_F(FrameTest, InvalidationsWaitingTogetherGiveOnePaint) {
+  CreateFrame();
+  Log().clear();
+  WinInvalidateRegion(client_, NULLHANDLE, FALSE);
+  WinInvalidateRegion(client_, NULLHANDLE, FALSE);
+  WinInvalidateRegion(frame_, NULLHANDLE, TRUE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT), 1);
+  WinInvalidateRegion(frame_, NULLHANDLE, FALSE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT), 1) << "the frame alone keeps what its surface holds";
+  WinSetWindowPos(frame_, HWND_TOP, 0, 0, 309, 111, SWP_SIZE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT), 2);
+}
+
 TEST_F(FrameTest, CreationFailsWithoutItsClassOrWhenTheSeamSaysSo) {
   ULONG flags = kFrameFlags;
   HWND client = NULLHANDLE;
