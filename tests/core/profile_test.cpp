@@ -342,6 +342,40 @@ TEST_F(ProfileTest, SwapDirectoryIsSavedOnlyBySaveSwapInINI) {
   EXPECT_EQ(StoredText("Swapfile"), "D:\\SWAP");
 }
 
+TEST_F(ProfileTest, VeryLongValuesStayInsideTheirFields) {
+  const std::string longText(5000, '7');
+  StoreText("AlarmMessage", longText.c_str());
+  StoreText("Swapfile", longText.c_str());
+  StoreText("CurPlanet", longText.c_str());
+  StoreData("AlarmHours", longText.c_str());
+  GetINIInfo();
+  EXPECT_EQ(AlarmText(), longText.substr(0, 39));
+  EXPECT_EQ(SwapText(), "C");
+  EXPECT_EQ(CurPlanet.load(), TextToLong(longText.substr(0, 49).c_str()));
+}
+
+TEST_F(ProfileTest, DamagedFileLoadsTheDefaults) {
+  PrfCloseProfile(hini);
+  hini = NULLHANDLE;
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) {
+    junk.push_back(static_cast<char>((i * 73 + 11) % 256));
+  }
+  junk += "\n[Zyloran\n=\n==\nCurPlanet\n\x01\x02=\n";
+  std::FILE* file = std::fopen((dir_ / "ZYLORAN.INI").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(junk.data(), 1, junk.size(), file);
+  std::fclose(file);
+  ResetApplicationState();
+  hini = PrfOpenProfile(NULLHANDLE, (dir_ / "ZYLORAN.INI").c_str());
+  ASSERT_NE(hini, NULLHANDLE);
+  GetINIInfo();
+  EXPECT_EQ(CurPlanet.load(), 107);
+  EXPECT_EQ(Alarm1.load().hours, 12);
+  EXPECT_EQ(AlarmText(), "Alarm is ringing!");
+  EXPECT_EQ(SwapText(), "C:\\os2\\system");
+}
+
 TEST_F(ProfileTest, UnsavedChangesAreNotInTheProfile) {
   CurPlanet.store(150);
   SaveINIInfo();
