@@ -72,7 +72,8 @@ constexpr ULONG DT_RIGHT = 0x0200;
 constexpr ULONG DT_TOP = 0x0000;
 constexpr ULONG DT_VCENTER = 0x0400;
 constexpr ULONG DT_BOTTOM = 0x0800;
-struct DialogTemplate {
+// Fields in reading order; a handful of templates, so the padding does not matter.
+struct DialogTemplate {  // NOLINT(clang-analyzer-optin.performance.Padding)
   ULONG id;
   const char* title;  // code page 437
   SHORT x, y, cx, cy;

@@ -78,7 +78,8 @@ class DialogWidget : public QDialog {
                                  Qt::MSWindowsFixedSizeDialogHint) {}
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override { QWidget::keyPressEvent(event); }
+  // Enter and Escape are the dialog procedure's, not QDialog's own accept and reject.
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     win::Dispatch(win::WindowOfWidget(this), WM_CLOSE, MPVOID, MPVOID);
