@@ -2,6 +2,7 @@
 // every start.
 #include "core/profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -35,7 +36,7 @@ void QueryText(PCSZ key, PCSZ defaultText, char* field, std::size_t fieldSize) {
   PrfQueryProfileString(hini, kApp, key, defaultText, text, kQueryBufferSize);
   text[kQueryBufferSize - 1] = '\0';
   std::memset(field, 0, fieldSize);
-  std::strncpy(field, text, fieldSize - 1);
+  std::memcpy(field, text, std::min(std::strlen(text), fieldSize - 1));
 }
 
 void WriteTextNumber(PCSZ key, LONG value) {
