@@ -102,6 +102,24 @@ TEST(ProfileStoreText, KeysKeepTheOrderOfTheirFirstWrite) {
   EXPECT_NE(text.find("B=3\nA=2\n"), std::string::npos) << text;
 }
 
+TEST(ProfileStoreText, KeysBehindAnErasedOneStayFoundAndInOrder) {
+  ProfileStore store;
+  store.Set("Other", "X", "0\0"s);
+  store.Set("Zyloran", "A", "1\0"s);
+  store.Set("Zyloran", "B", "2\0"s);
+  store.Set("Zyloran", "C", "3\0"s);
+  store.EraseApplication("Other");
+  store.Erase("Zyloran", "B");
+  store.Set("Zyloran", "C", "4\0"s);
+  store.Set("Zyloran", "B", "5\0"s);
+
+  ASSERT_NE(store.Find("Zyloran", "C"), nullptr);
+  EXPECT_EQ(*store.Find("Zyloran", "C"), "4\0"s);
+  EXPECT_EQ(store.Find("Other", "X"), nullptr);
+  const std::string text = store.Serialize();
+  EXPECT_NE(text.find("[Zyloran]\nA=1\nC=4\nB=5\n"), std::string::npos) << text;
+}
+
 TEST(ProfileStoreText, ErasingTheLastKeyDropsTheApplication) {
   ProfileStore store;
   store.Set("Other", "Key", "1\0"s);

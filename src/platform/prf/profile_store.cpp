@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace zyl::prf {
 
@@ -169,49 +170,66 @@ bool IsCommentOrBlank(std::string_view line) {
   return line.empty() || line.front() == '#' || line.front() == ';';
 }
 
+// Positions after an erase: everything behind it moved one place up.
+template <typename Item, typename NameOf>
+void Reindex(const std::vector<Item>& items,
+             std::unordered_map<std::string, std::size_t>& positions, NameOf nameOf) {
+  positions.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) positions.emplace(nameOf(items[i]), i);
+}
+
 }  // namespace
 
+const ProfileStore::Application* ProfileStore::FindApplication(std::string_view app) const {
+  const auto found = applicationPositions_.find(std::string(app));
+  return found == applicationPositions_.end() ? nullptr : &applications_[found->second];
+}
+
 ProfileStore::Application* ProfileStore::FindApplication(std::string_view app) {
-  auto found = std::find_if(applications_.begin(), applications_.end(),
-                            [app](const Application& a) { return a.name == app; });
-  return found == applications_.end() ? nullptr : &*found;
+  return const_cast<Application*>(std::as_const(*this).FindApplication(app));
 }
 
 const std::string* ProfileStore::Find(std::string_view app, std::string_view key) const {
-  for (const Application& a : applications_) {
-    if (a.name != app) continue;
-    for (const Entry& entry : a.entries) {
-      if (entry.key == key) return &entry.value;
-    }
-  }
-  return nullptr;
+  const Application* application = FindApplication(app);
+  if (application == nullptr) return nullptr;
+  const auto found = application->positions.find(std::string(key));
+  return found == application->positions.end() ? nullptr
+                                               : &application->entries[found->second].value;
 }
 
 void ProfileStore::Set(std::string_view app, std::string_view key, std::string value) {
   if (app.empty() || key.empty()) return;
   Application* application = FindApplication(app);
   if (application == nullptr) {
-    applications_.push_back(Application{std::string(app), {}});
+    applicationPositions_.emplace(std::string(app), applications_.size());
+    applications_.push_back(Application{std::string(app), {}, {}});
     application = &applications_.back();
   }
-  for (Entry& entry : application->entries) {
-    if (entry.key == key) {
-      entry.value = std::move(value);
-      return;
-    }
+  const auto [position, added] =
+      application->positions.try_emplace(std::string(key), application->entries.size());
+  if (added) {
+    application->entries.push_back(Entry{std::string(key), std::move(value)});
+  } else {
+    application->entries[position->second].value = std::move(value);
   }
-  application->entries.push_back(Entry{std::string(key), std::move(value)});
 }
 
 void ProfileStore::Erase(std::string_view app, std::string_view key) {
   Application* application = FindApplication(app);
   if (application == nullptr) return;
-  std::erase_if(application->entries, [key](const Entry& entry) { return entry.key == key; });
+  const auto found = application->positions.find(std::string(key));
+  if (found == application->positions.end()) return;
+  application->entries.erase(application->entries.begin() +
+                             static_cast<std::ptrdiff_t>(found->second));
+  Reindex(application->entries, application->positions, [](const Entry& e) { return e.key; });
   if (application->entries.empty()) EraseApplication(app);
 }
 
 void ProfileStore::EraseApplication(std::string_view app) {
-  std::erase_if(applications_, [app](const Application& a) { return a.name == app; });
+  const auto found = applicationPositions_.find(std::string(app));
+  if (found == applicationPositions_.end()) return;
+  applications_.erase(applications_.begin() + static_cast<std::ptrdiff_t>(found->second));
+  Reindex(applications_, applicationPositions_, [](const Application& a) { return a.name; });
 }
 
 std::string ProfileStore::Serialize() const {

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/types.h"
@@ -28,7 +29,7 @@ class ProfileStore {
   std::string Serialize() const;
   static ProfileStore Parse(std::string_view text);
 
-  bool operator==(const ProfileStore&) const = default;
+  bool operator==(const ProfileStore& other) const { return applications_ == other.applications_; }
 
  private:
   struct Entry {
@@ -36,14 +37,20 @@ class ProfileStore {
     std::string value;
     bool operator==(const Entry&) const = default;
   };
+  // Keys are looked up through an index, so a damaged file of many keys still reads quickly.
   struct Application {
     std::string name;
     std::vector<Entry> entries;
-    bool operator==(const Application&) const = default;
+    std::unordered_map<std::string, std::size_t> positions;  // key: its place in entries
+    bool operator==(const Application& other) const {
+      return name == other.name && entries == other.entries;
+    }
   };
+  const Application* FindApplication(std::string_view app) const;
   Application* FindApplication(std::string_view app);
 
   std::vector<Application> applications_;
+  std::unordered_map<std::string, std::size_t> applicationPositions_;
 };
 
 // A stored value read as text: its bytes up to the first NUL.
