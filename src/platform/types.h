@@ -44,27 +44,26 @@ using MRESULT = void*;
 
 constexpr MPARAM MPVOID = nullptr;
 
-inline MPARAM MPFROMLONG(std::uintptr_t l) { return reinterpret_cast<MPARAM>(l); }  // NOLINT
+// Parameters carry integers and pointers alike, so the packing converts between them.
+// NOLINTBEGIN(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+inline MPARAM MPFROMLONG(std::uintptr_t l) { return reinterpret_cast<MPARAM>(l); }
 inline MPARAM MPFROMSHORT(USHORT s) {
   return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(s));
-}  // NOLINT
+}
 inline MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
-  return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(lo) |  // NOLINT
+  return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(lo) |
                                   (static_cast<std::uintptr_t>(hi) << 16U));
 }
-inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }  // NOLINT
-inline std::uintptr_t LONGFROMMP(MPARAM mp) {
-  return reinterpret_cast<std::uintptr_t>(mp);
-}  // NOLINT
+inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
+inline std::uintptr_t LONGFROMMP(MPARAM mp) { return reinterpret_cast<std::uintptr_t>(mp); }
 inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFFU); }
 inline USHORT SHORT2FROMMP(MPARAM mp) {
   return static_cast<USHORT>((LONGFROMMP(mp) >> 16U) & 0xFFFFU);
 }
 inline void* PVOIDFROMMP(MPARAM mp) { return mp; }
-inline MRESULT MRFROMLONG(std::uintptr_t l) { return reinterpret_cast<MRESULT>(l); }  // NOLINT
-inline std::uintptr_t LONGFROMMR(MRESULT mr) {
-  return reinterpret_cast<std::uintptr_t>(mr);
-}  // NOLINT
+inline MRESULT MRFROMLONG(std::uintptr_t l) { return reinterpret_cast<MRESULT>(l); }
+inline std::uintptr_t LONGFROMMR(MRESULT mr) { return reinterpret_cast<std::uintptr_t>(mr); }
+// NOLINTEND(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
 inline USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(LONGFROMMR(mr) & 0xFFFFU); }
 
 struct POINTL {
