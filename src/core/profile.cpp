@@ -2,9 +2,9 @@
 // every start.
 #include "core/profile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/state.h"
 #include "platform/prf.h"
@@ -36,7 +36,7 @@ void QueryText(PCSZ key, PCSZ defaultText, char* field, std::size_t fieldSize) {
   PrfQueryProfileString(hini, kApp, key, defaultText, text, kQueryBufferSize);
   text[kQueryBufferSize - 1] = '\0';
   std::memset(field, 0, fieldSize);
-  std::memcpy(field, text, std::min(std::strlen(text), fieldSize - 1));
+  std::string_view(text).copy(field, fieldSize - 1);
 }
 
 void WriteTextNumber(PCSZ key, LONG value) {
