@@ -84,6 +84,16 @@ TEST_F(QueueTest, PostedMessagesReachTheirWindowDuringAModalLoop) {
   EXPECT_EQ(Count(WM_PING), 1);
 }
 
+TEST_F(QueueTest, QuitPostedDuringAModalLoopStillEndsTheMainLoop) {
+  CreateFrame();
+  WinPostMsg(client_, WM_QUIT, nullptr, nullptr);
+  WinPostMsg(client_, WM_PING, nullptr, nullptr);
+  zyl::win::RunModalLoop([] { return Count(WM_PING) > 0; });
+  QMSG qmsg{};
+  EXPECT_FALSE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, WM_QUIT);
+}
+
 TEST_F(QueueTest, TimerTicksWhileAModalLoopRuns) {
   CreateFrame();
   Log().clear();
