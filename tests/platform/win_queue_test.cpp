@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/dos.h"
 #include "platform/win/window_object.h"
 #include "win_fixture.h"
 
@@ -203,6 +204,36 @@ TEST_F(QueueTest, TerminateEndsAWorkerBoxWithAnErrorAndDestroysWhatIsLeft) {
   EXPECT_EQ(answer, MBID_ERROR);
   EXPECT_EQ(zyl::win::Find(frame_), nullptr);
   EXPECT_FALSE(WinTerminate(hab_));
+  hab_ = WinInitialize(0);
+  ASSERT_NE(hab_, NULLHANDLE);
+}
+
+std::atomic<HPS> drawingPs{NULLHANDLE};
+std::atomic<bool> drawerStarted{false};
+
+// A logical thread body that keeps drawing for a while, as a slow statistics run would.
+void DrawForAWhile(ULONG) {
+  drawerStarted = true;
+  POINTL origin{0, 0}, corner{63, 63};
+  for (int i = 0; i < 2000; ++i) {
+    GpiMove(drawingPs, &origin);
+    GpiBox(drawingPs, DRO_FILL, &corner, 0, 0);
+  }
+}
+
+TEST_F(QueueTest, TerminateWithAWorkerStillDrawingNeitherHangsNorCrashes) {
+  CreateFrame();
+  drawingPs = WinGetPS(client_);
+  drawerStarted = false;
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, DrawForAWhile, 0, 0, 8192), 0U);
+  while (!drawerStarted) std::this_thread::yield();
+  EXPECT_TRUE(WinTerminate(hab_));
+  EXPECT_EQ(zyl::win::Find(frame_), nullptr);
+  WaitForThreads();
+  POINTL corner{1, 1};
+  EXPECT_EQ(GpiBox(drawingPs, DRO_FILL, &corner, 0, 0), 0);
+  EXPECT_FALSE(WinReleasePS(drawingPs)) << "the layer's end ended the handle";
   hab_ = WinInitialize(0);
   ASSERT_NE(hab_, NULLHANDLE);
 }

@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "platform/dos/threads.h"
+#include "platform/gpi/presentation_space.h"
+#include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
@@ -298,6 +300,8 @@ BOOL WinTerminate(HAB hab) {
   zyl::win::WaitForWorkersWhileDispatching();
   zyl::win::StopAllTimers();
   zyl::win::DestroyAllWindows();
+  zyl::gpi::EndAllPresentationSpaces();
+  zyl::gpi::EndAllBitmaps();
   zyl::win::ClearQueue();
   return TRUE;
 }
