@@ -127,14 +127,16 @@ void MenuWindow::Destroy() {
   if (root_ && root_->isWindow()) delete root_.data();
 }
 
-void MenuWindow::PopupAt(LONG x, LONG y, bool constrain) {
+void MenuWindow::PopupAt(LONG x, LONG y, ULONG options) {
   auto* menu = qobject_cast<QMenu*>(root_.data());
   if (menu == nullptr) return;
   QSize size = menu->sizeHint();
   QPoint topLeft(x, DesktopHeight() - y - size.height());
   QRect screen = ScreenArea();
-  if (constrain && screen.isValid()) {
+  if (screen.isValid() && (options & PU_HCONSTRAIN) != 0) {
     topLeft.setX(std::clamp(topLeft.x(), screen.left(), screen.right() + 1 - size.width()));
+  }
+  if (screen.isValid() && (options & PU_VCONSTRAIN) != 0) {
     topLeft.setY(std::clamp(topLeft.y(), screen.top(), screen.bottom() + 1 - size.height()));
   }
   menu->popup(topLeft);
@@ -166,7 +168,7 @@ BOOL WinPopupMenu(HWND, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG, ULO
   if (!menu || !zyl::win::Find(hwndOwner)) return FALSE;
   zyl::win::RunOnWindowThreadAndWait([&] {
     menu->SetCommandTarget(hwndOwner);
-    menu->PopupAt(x, y, (fs & (PU_HCONSTRAIN | PU_VCONSTRAIN)) != 0);
+    menu->PopupAt(x, y, fs);
   });
   return TRUE;
 }

@@ -26,8 +26,9 @@ class MenuWindow : public WindowObject {
   BOOL SetPresFont(const QFont& font) override;
   void Destroy() override;
 
-  // Shows the popup with its lower-left corner at desktop (x, y), pulled onto the screen.
-  void PopupAt(LONG x, LONG y, bool constrain);
+  // Shows the popup with its lower-left corner at desktop (x, y), pulled onto the screen
+  // across (PU_HCONSTRAIN) and up or down (PU_VCONSTRAIN).
+  void PopupAt(LONG x, LONG y, ULONG options);
   // The frame its commands and help requests belong to.
   void SetCommandTarget(HWND hwnd) { commandTarget_ = hwnd; }
   HWND CommandTarget() const { return commandTarget_; }
