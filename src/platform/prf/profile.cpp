@@ -1,6 +1,8 @@
-// The profile services over a real file. The whole profile is read at open and kept; every
-// write replaces the file atomically (a temporary beside it, fsync, rename, fsync of the
-// directory), so an interrupted or failed write leaves the previous profile whole.
+// The profile services over a real file. The whole profile is read at open and kept; the file
+// is replaced atomically (a temporary beside it, fsync, rename, fsync of the directory), so an
+// interrupted or failed write leaves the previous profile whole. Outside a write batch every
+// write replaces the file at once; inside one the changes are kept and replace it together when
+// the batch ends.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -18,6 +20,7 @@
 
 #include "platform/prf.h"
 #include "platform/prf/profile_store.h"
+#include "platform/prf/write_batch.h"
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
 
@@ -33,10 +36,12 @@ constexpr mode_t kWriteBits = 0222;
 struct OpenProfile {
   std::string path;
   ProfileStore store;
+  bool pending = false;  // the store holds changes the file does not
 };
 
 std::mutex profilesMutex;
 std::map<HINI, OpenProfile> profiles;
+int batchDepth = 0;            // guarded by profilesMutex
 HINI lastHandle = NULLHANDLE;  // handles are not reused: a closed one stays dead
 std::atomic<ProfileWriteFault> writeFault{ProfileWriteFault::kNone};
 
@@ -138,12 +143,29 @@ bool WriteTemporary(int fd, std::string_view text) {
   return WriteAll(fd, text) && fsync(fd) == 0;
 }
 
+// A new, empty file beside the profile, named into `name`; its descriptor, or -1.
+int CreateTemporary(const std::string& path, std::string& name) {
+  name = DirectoryOf(path) + "/." + BaseNameOf(path) + ".XXXXXX";
+  return mkostemp(name.data(), O_CLOEXEC);
+}
+
+// Whether the file could be replaced now: it is writable and its directory takes a temporary.
+bool CanReplace(const std::string& path) {
+  mode_t mode = 0;
+  if (IsReadOnly(path, mode)) return false;
+  std::string temporary;
+  FileDescriptor probe(CreateTemporary(path, temporary));
+  if (!probe.valid()) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
 bool ReplaceFile(const std::string& path, const std::string& text) {
   mode_t mode = 0;
   if (IsReadOnly(path, mode)) return false;
   const std::string directory = DirectoryOf(path);
-  std::string temporary = directory + "/." + BaseNameOf(path) + ".XXXXXX";
-  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+  std::string temporary;
+  FileDescriptor file(CreateTemporary(path, temporary));
   if (!file.valid()) return false;
   const bool written = fchmod(file.get(), mode) == 0 && WriteTemporary(file.get(), text);
   const bool closed = file.Close();
@@ -160,28 +182,48 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 
 enum class Change { kSet, kEraseKey, kEraseApplication };
 
-// Applies the change to a copy and keeps it only once the file holds it, so the open profile
-// and the file never disagree.
+void Apply(ProfileStore& store, PCSZ app, PCSZ key, Change change, std::string value) {
+  switch (change) {
+    case Change::kSet:
+      store.Set(app, key, std::move(value));
+      break;
+    case Change::kEraseKey:
+      store.Erase(app, key);
+      break;
+    case Change::kEraseApplication:
+      store.EraseApplication(app);
+      break;
+  }
+}
+
+bool Flush(OpenProfile& profile) {
+  if (!profile.pending) return true;
+  if (!ReplaceFile(profile.path, profile.store.Serialize())) return false;
+  profile.pending = false;
+  return true;
+}
+
+// Outside a batch the change goes to a copy, kept only once the file holds it, so the open
+// profile and the file never disagree. Inside one it is kept for the batch's end, once the file
+// is known to be replaceable, so a write that cannot succeed still fails at once.
 BOOL WriteChange(HINI hini, PCSZ app, PCSZ key, Change change, std::string value) {
   if (app == nullptr || *app == '\0') return FALSE;
+  if (change == Change::kSet && *key == '\0') return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
   const auto found = profiles.find(hini);
   if (found == profiles.end()) return FALSE;
-  ProfileStore changed = found->second.store;
-  switch (change) {
-    case Change::kSet:
-      if (*key == '\0') return FALSE;
-      changed.Set(app, key, std::move(value));
-      break;
-    case Change::kEraseKey:
-      changed.Erase(app, key);
-      break;
-    case Change::kEraseApplication:
-      changed.EraseApplication(app);
-      break;
+  OpenProfile& profile = found->second;
+  if (batchDepth > 0) {
+    if (!CanReplace(profile.path)) return FALSE;
+    Apply(profile.store, app, key, change, std::move(value));
+    profile.pending = true;
+    return TRUE;
   }
-  if (!ReplaceFile(found->second.path, changed.Serialize())) return FALSE;
-  found->second.store = std::move(changed);
+  ProfileStore changed = profile.store;
+  Apply(changed, app, key, change, std::move(value));
+  if (!ReplaceFile(profile.path, changed.Serialize())) return FALSE;
+  profile.store = std::move(changed);
+  profile.pending = false;
   return TRUE;
 }
 
@@ -220,10 +262,14 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
   return handle;
 }
 
+// Changes the file could not take stay pending, and the profile open, so a close can be retried.
 BOOL PrfCloseProfile(HINI hini) {
   if (zyl::testing::ShouldFail("PrfCloseProfile")) return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
-  return profiles.erase(hini) == 1 ? TRUE : FALSE;
+  const auto found = profiles.find(hini);
+  if (found == profiles.end() || !Flush(found->second)) return FALSE;
+  profiles.erase(found);
+  return TRUE;
 }
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
@@ -255,6 +301,21 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
       pData != nullptr ? std::string(static_cast<const char*>(pData), cchDataLen) : std::string();
   return WriteChange(hini, pszApp, pszKey, ChangeFor(pszKey, pData), std::move(value));
 }
+
+namespace zyl::prf {
+
+void BeginWriteBatch() {
+  std::lock_guard<std::mutex> lock(profilesMutex);
+  ++batchDepth;
+}
+
+void EndWriteBatch() {
+  std::lock_guard<std::mutex> lock(profilesMutex);
+  if (batchDepth == 0 || --batchDepth > 0) return;
+  for (auto& [handle, profile] : profiles) Flush(profile);
+}
+
+}  // namespace zyl::prf
 
 namespace zyl::testing {
 
