@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 Atomic<HAB> hab{0};
 HMQ hmq{0};
 HINI hini{0};
@@ -124,8 +123,14 @@ SHORT DriveKColorArray[kHistoryLength];
 float DriveLGraphArray[kHistoryLength];
 SHORT DriveLColorArray[kHistoryLength];
 
-float* const GraphArrays[kStatisticCount] = {AmtResGraphArray, AmtFreeGraphArray, AmtAvailGraphArray, AmtAllocGraphArray, SwapGraphArray, DriveCGraphArray, DriveDGraphArray, DriveEGraphArray, DriveFGraphArray, DriveGGraphArray, DriveHGraphArray, DriveIGraphArray, DriveJGraphArray, DriveKGraphArray, DriveLGraphArray};
-SHORT* const ColorArrays[kStatisticCount] = {AmtResColorArray, AmtFreeColorArray, AmtAvailColorArray, AmtAllocColorArray, SwapColorArray, DriveCColorArray, DriveDColorArray, DriveEColorArray, DriveFColorArray, DriveGColorArray, DriveHColorArray, DriveIColorArray, DriveJColorArray, DriveKColorArray, DriveLColorArray};
+float* const GraphArrays[kStatisticCount] = {
+    AmtResGraphArray, AmtFreeGraphArray, AmtAvailGraphArray, AmtAllocGraphArray, SwapGraphArray,
+    DriveCGraphArray, DriveDGraphArray,  DriveEGraphArray,   DriveFGraphArray,   DriveGGraphArray,
+    DriveHGraphArray, DriveIGraphArray,  DriveJGraphArray,   DriveKGraphArray,   DriveLGraphArray};
+SHORT* const ColorArrays[kStatisticCount] = {
+    AmtResColorArray, AmtFreeColorArray, AmtAvailColorArray, AmtAllocColorArray, SwapColorArray,
+    DriveCColorArray, DriveDColorArray,  DriveEColorArray,   DriveFColorArray,   DriveGColorArray,
+    DriveHColorArray, DriveIColorArray,  DriveJColorArray,   DriveKColorArray,   DriveLColorArray};
 
 const COUNTRYCODE ctrycode{0, 0};
 const char* const szNamesOfDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -180,12 +180,14 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
 // Any thread: queued for the window thread.
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Window thread: calls the procedure at once. Other threads: runs it on the window thread and waits.
+// Window thread: calls the procedure at once. Other threads: runs it on the window thread and
+// waits.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 ULONG WinGetCurrentTime(HAB hab);  // monotonic milliseconds
 
 // ---- windows
-BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData);
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
                         PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
                         HWND* phwndClient);

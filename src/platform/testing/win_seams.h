@@ -21,7 +21,7 @@ bool ShouldFail(std::string_view api);
 struct MessageBoxCall {
   HWND parent;
   HWND owner;
-  std::string text;  // code page 437, as the program passed it
+  std::string text;   // code page 437, as the program passed it
   std::string title;  // code page 437
   ULONG id;
   ULONG style;
