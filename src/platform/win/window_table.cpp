@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/prf/write_batch.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
 #include "platform/win/window_object.h"
@@ -99,6 +100,7 @@ void DestroyTree(HWND hwnd) {
 MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto window = Find(hwnd);
   if (!window) return nullptr;
+  const prf::WriteBatch profileWrites;  // a procedure's profile writes land in one replacement
   if (window->proc != nullptr) return window->proc(hwnd, msg, mp1, mp2);
   return window->DefaultProc(msg, mp1, mp2);
 }
