@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Crash safety of the profile: start the program, step the planet, save with Alt+S and kill it
-# with SIGKILL at a random moment around the save, ROUNDS times (100 by default). After every kill
-# the profile is whole and holds either the settings before the save or those after it.
+# Crash safety of the profile: start the program on a sparse profile, step the planet, save with
+# Alt+S and kill it with SIGKILL at a random moment around the save, ROUNDS times (100 by default).
+# After every kill the profile must be, line for line, the one before the save or the whole save
+# with the planet stepped; a damaged file, a partial save or a missing key fails the round.
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
@@ -11,30 +12,127 @@ pid=
 trap 'kill -9 $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
 start_x
 cd "$work"
-printf '[Zyloran]\nAboutActive:=0\\0\nRandomPlanet=0\nCurPlanet=101\n' >ZYLORAN.INI
 export XDG_RUNTIME_DIR=$work
 
-planet() { awk -F= '$1 == "CurPlanet" {print $2}' ZYLORAN.INI; }
-keys() { grep -c -E '^[A-Za-z]+:?=' ZYLORAN.INI; }
+# Every key a save writes, and the one start-up writes.
+saved_keys="XPosition YPosition PlanetsOn CurPlanet RandomPlanet RandomBorders TitleBarHidden
+  StatsOn StatsRandom StatsBoth StatsType SwapFileCalcType UnHideOnExit AlarmHours AlarmMinutes
+  AlarmSavedHours AlarmSavedMinutes AlarmActive Offset AmPm OffsetType AlarmType PlanetTimer
+  AlarmMessage Direction FontType StarType StarsActive AboutActive PointersActive Swapfile"
 
-for round in $(seq "$rounds"); do
-  before=$(planet)
+sparse() { printf '[Zyloran]\nAboutActive:=0\\0\nRandomPlanet=0\nCurPlanet=%s\n' "$1"; }
+next_planet() { echo $(($1 == 175 ? 101 : $1 + 1)); }
+planet_of() { awk -F= '$1 == "CurPlanet" {print $2}' "$1"; }
+masked() { sed 's/^CurPlanet=.*/CurPlanet=*/' "$1"; }
+
+run_program() {
   HOME="$work" "$program" 2>/dev/null &
   pid=$!
   frame=$(wait_window '^Zyloran v1.2$')
-  key_to "$frame" Up
-  xdotool key --clearmodifiers alt+s
-  sleep "0.0$((RANDOM % 10))"
+}
+
+kill_program() {
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  after=$(planet)
-  head -n 1 ZYLORAN.INI | grep -q '^#\|^\[Zyloran\]' || { echo "round $round: the profile is damaged"; exit 1; }
-  next=$((before == 175 ? 101 : before + 1))
-  if [[ "$after" != "$before" && "$after" != "$next" ]]; then
-    echo "round $round: CurPlanet was $before, is now '$after'"; exit 1
+}
+
+# Lines that are neither comments, the one application header nor key=value.
+unreadable_lines() {
+  grep -v -E '^(#.*|\[Zyloran\]|[A-Za-z]+:?=.*)$' "$1" || true
+  (($(grep -c '^\[' "$1") == 1)) || echo "(not exactly one application header)"
+  [[ -z "$(tail -c 1 "$1")" ]] || echo "(last line cut short)"
+}
+
+keys_of() { sed -n -E 's/^([A-Za-z]+):?=.*/\1/p' "$1" | sort; }
+
+# What keeps a profile from being a whole save; nothing when it is one.
+save_problem() {
+  local file=$1 wanted
+  wanted=$(tr -s ' \n' '\n' <<<"$saved_keys" | sort)
+  if [[ -n "$(unreadable_lines "$file")" ]]; then
+    echo "the profile is damaged"
+  elif [[ -n "$(keys_of "$file" | uniq -d)" ]]; then
+    echo "a key is there twice"
+  elif [[ "$(keys_of "$file")" != "$wanted" ]]; then
+    echo "keys are missing: $(comm -13 <(keys_of "$file") <(echo "$wanted") | tr '\n' ' ')"
   fi
-  if [[ "$after" != "$before" ]] && (($(keys) < 31)); then
-    echo "round $round: a save left only $(keys) keys"; exit 1
+}
+
+# What is wrong with a profile that is neither the old one nor the new one.
+diagnosis() {
+  local problem
+  problem=$(save_problem "$1")
+  echo "${problem:-a save with other values (planet $(planet_of "$1"))}"
+}
+
+# started: the profile as start-up rewrote it; saved: after a whole save. Both from one run.
+learn_references() {
+  sparse 101 >ZYLORAN.INI
+  run_program
+  for _ in $(seq 50); do grep -q '^Swapfile=' ZYLORAN.INI && break; sleep 0.1; done
+  cp ZYLORAN.INI started.ref
+  key_to "$frame" Up
+  xdotool key --clearmodifiers alt+s
+  sleep 1
+  kill_program
+  cp ZYLORAN.INI saved.ref
+  local problem
+  problem=$(save_problem saved.ref)
+  if [[ -n "$problem" || "$(planet_of saved.ref)" != 102 ]]; then
+    echo "a save left alone did not land whole: ${problem:-planet $(planet_of saved.ref)}"
+    exit 1
   fi
+}
+
+# Prints "old" or "new" for a profile that is either whole; nothing otherwise.
+outcome() {
+  local file=$1 before=$2
+  if cmp -s "$file" <(sparse "$before") ||
+    { [[ "$(planet_of "$file")" == "$before" ]] && cmp -s <(masked "$file") <(masked started.ref); }; then
+    echo old
+  elif [[ "$(planet_of "$file")" == "$(next_planet "$before")" ]] &&
+    cmp -s <(masked "$file") <(masked saved.ref); then
+    echo new
+  fi
+}
+
+# The check itself must catch each kind of fault.
+check_the_check() {
+  local size
+  size=$(wc -c <saved.ref)
+  head -c $((size / 2)) saved.ref >fault.damaged
+  sed '/^StatsType=/d' saved.ref >fault.missing
+  { sed 's/^CurPlanet=.*/CurPlanet=102/' started.ref; grep -E '^(XPosition|YPosition)=' saved.ref; } >fault.partial
+  printf '\x01\x02garbage\n' | cat - saved.ref >fault.junk
+  for fault in damaged missing partial junk; do
+    if [[ -n "$(outcome "fault.$fault" 101)" ]]; then
+      echo "the check lets a $fault profile through"
+      exit 1
+    fi
+  done
+}
+
+learn_references
+check_the_check
+
+old=0
+new=0
+for round in $(seq "$rounds"); do
+  before=$((101 + round % 75))
+  sparse "$before" >ZYLORAN.INI
+  run_program
+  key_to "$frame" Up
+  xdotool key --clearmodifiers alt+s
+  sleep "$(printf '0.%03d' $((RANDOM % 40)))"
+  kill_program
+  case $(outcome ZYLORAN.INI "$before") in
+    old) old=$((old + 1)) ;;
+    new) new=$((new + 1)) ;;
+    *)
+      echo "round $round: $(diagnosis ZYLORAN.INI)"
+      exit 1
+      ;;
+  esac
 done
-echo "$rounds kills around a save: the profile stayed whole"
+((new > 0)) || { echo "no save landed in $rounds rounds: the kills came too early"; exit 1; }
+echo "$rounds kills around a save: the profile stayed whole ($old old, $new new)"

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dos_temp_dir.h"
+#include "platform/prf.h"
+#include "platform/prf/write_batch.h"
+#include "platform/testing/dos_seams.h"
+#include "platform/testing/win_seams.h"
+#include "platform/win.h"
+#include "platform/win_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyl::prf::WriteBatch;
+using zyl::testing::ProfileWriteFault;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Holds(const std::string& text, const std::string& line) {
+  return text.find(line + "\n") != std::string::npos;
+}
+
+class ProfileBatch : public testing::Test {
+ protected:
+  void SetUp() override {
+    zyl::testing::Reset();
+    path_ = temp_.path() / "ZYLORAN.INI";
+    std::ofstream(path_) << "[Zyloran]\nCurPlanet=101\n";
+    hini_ = PrfOpenProfile(1, path_.c_str());
+    ASSERT_NE(hini_, NULLHANDLE);
+  }
+  void TearDown() override {
+    zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
+    if (hini_ != NULLHANDLE) PrfCloseProfile(hini_);
+    zyl::testing::Reset();
+  }
+  BOOL Write(const char* key, const char* value) {
+    return PrfWriteProfileString(hini_, "Zyloran", key, value);
+  }
+  LONG Number(const char* key) { return PrfQueryProfileInt(hini_, "Zyloran", key, -1); }
+  std::size_t FilesInDirectory() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(temp_.path()), {}));
+  }
+
+  zyl::testing::TempDir temp_;
+  fs::path path_;
+  HINI hini_ = NULLHANDLE;
+};
+
+TEST_F(ProfileBatch, WritesInsideABatchReachTheFileTogetherWhenItEnds) {
+  const std::string before = ReadFile(path_);
+  {
+    const WriteBatch batch;
+    EXPECT_EQ(Write("CurPlanet", "102"), TRUE);
+    EXPECT_EQ(ReadFile(path_), before);
+    EXPECT_EQ(Write("XPosition", "5"), TRUE);
+    EXPECT_EQ(PrfWriteProfileData(hini_, "Zyloran", "StatsOn", "1", 2), TRUE);
+    EXPECT_EQ(ReadFile(path_), before);
+    EXPECT_EQ(Number("CurPlanet"), 102) << "a query inside the batch sees its writes";
+  }
+  const std::string after = ReadFile(path_);
+  EXPECT_TRUE(Holds(after, "CurPlanet=102"));
+  EXPECT_TRUE(Holds(after, "XPosition=5"));
+  EXPECT_TRUE(Holds(after, "StatsOn=1"));
+  EXPECT_EQ(FilesInDirectory(), 1U) << "a temporary file was left behind";
+}
+
+TEST_F(ProfileBatch, OnlyTheOutermostBatchWritesTheFile) {
+  const std::string before = ReadFile(path_);
+  {
+    const WriteBatch outer;
+    {
+      const WriteBatch inner;
+      Write("CurPlanet", "150");
+    }
+    EXPECT_EQ(ReadFile(path_), before);
+  }
+  EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=150"));
+}
+
+TEST_F(ProfileBatch, WritesOutsideABatchReplaceTheFileAtOnce) {
+  { const WriteBatch finished; }
+  EXPECT_EQ(Write("CurPlanet", "103"), TRUE);
+  EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=103"));
+}
+
+TEST_F(ProfileBatch, CloseWritesWhatIsPending) {
+  const WriteBatch batch;
+  Write("CurPlanet", "120");
+  ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
+  hini_ = NULLHANDLE;
+  EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=120"));
+}
+
+// A write that could not reach the file fails inside the batch too, and changes nothing.
+struct BrokenProfileRow {
+  const char* name;
+  void (*breakIt)(const fs::path& file);
+};
+
+constexpr BrokenProfileRow kBrokenProfileRows[] = {
+    {"ReadOnlyFile", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); }},
+    {"DirectoryGone", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
+};
+
+class BrokenProfileInABatch : public ProfileBatch,
+                              public testing::WithParamInterface<BrokenProfileRow> {};
+
+TEST_P(BrokenProfileInABatch, WriteFailsAtOnce) {
+  GetParam().breakIt(path_);
+  const bool fileLeft = fs::exists(path_);
+  const std::string before = ReadFile(path_);
+  {
+    const WriteBatch batch;
+    EXPECT_EQ(Write("CurPlanet", "130"), FALSE);
+    EXPECT_EQ(Number("CurPlanet"), 101);
+  }
+  EXPECT_EQ(fs::exists(path_), fileLeft);
+  EXPECT_EQ(ReadFile(path_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, BrokenProfileInABatch, testing::ValuesIn(kBrokenProfileRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FailedBatchReplacement : public ProfileBatch,
+                               public testing::WithParamInterface<ProfileWriteFault> {};
+
+TEST_P(FailedBatchReplacement, LeavesTheOldFileWholeAndKeepsTheChangesForTheClose) {
+  const std::string before = ReadFile(path_);
+  zyl::testing::SetProfileWriteFault(GetParam());
+  {
+    const WriteBatch batch;
+    EXPECT_EQ(Write("CurPlanet", "140"), TRUE);
+    EXPECT_EQ(Write("XPosition", "7"), TRUE);
+  }
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_EQ(FilesInDirectory(), 1U) << "a temporary file was left behind";
+  EXPECT_EQ(PrfCloseProfile(hini_), FALSE) << "the close could not write the changes either";
+
+  zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
+  ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
+  hini_ = NULLHANDLE;
+  const std::string after = ReadFile(path_);
+  EXPECT_TRUE(Holds(after, "CurPlanet=140"));
+  EXPECT_TRUE(Holds(after, "XPosition=7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedBatchReplacement,
+                         testing::Values(ProfileWriteFault::kWrite, ProfileWriteFault::kRename),
+                         [](const auto& info) {
+                           return info.param == ProfileWriteFault::kWrite ? "Write" : "Rename";
+                         });
+
+// A window procedure that saves several keys, as "Save Now" does, and looks at the file after
+// each write.
+constexpr ULONG kSaveMessage = WM_USER + 1;
+constexpr PCSZ kSavingClass = "PrfSavingClient";
+
+struct SaveRun {
+  HINI hini = NULLHANDLE;
+  fs::path path;
+  std::vector<std::string> filesSeen;
+};
+SaveRun saveRun;
+
+MRESULT SavingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != kSaveMessage) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  for (const char* key : {"XPosition", "YPosition", "CurPlanet"}) {
+    PrfWriteProfileString(saveRun.hini, "Zyloran", key, "9");
+    saveRun.filesSeen.push_back(ReadFile(saveRun.path));
+  }
+  return nullptr;
+}
+
+class ProfileSaveInADispatch : public zyl::testing::WinFixture {
+ protected:
+  void SetUp() override {
+    WinFixture::SetUp();
+    ASSERT_TRUE(WinRegisterClass(hab_, kSavingClass, SavingProc, 0, 0));
+    ULONG flags = zyl::testing::kFrameFlags;
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kSavingClass, nullptr, 0, NULLHANDLE,
+                                zyl::testing::kMainId, &client_);
+    ASSERT_NE(frame_, NULLHANDLE);
+    saveRun = SaveRun{PrfOpenProfile(hab_, (temp_.path() / "ZYLORAN.INI").c_str()),
+                      temp_.path() / "ZYLORAN.INI",
+                      {}};
+    ASSERT_NE(saveRun.hini, NULLHANDLE);
+  }
+  void TearDown() override {
+    PrfCloseProfile(saveRun.hini);
+    saveRun = SaveRun{};
+    if (frame_ != NULLHANDLE) WinDestroyWindow(frame_);
+    WinFixture::TearDown();
+  }
+
+  zyl::testing::TempDir temp_;
+};
+
+TEST_F(ProfileSaveInADispatch, LandsInOneReplacementWhenTheProcedureReturns) {
+  const std::string before = ReadFile(saveRun.path);
+
+  WinSendMsg(client_, kSaveMessage, nullptr, nullptr);
+
+  ASSERT_EQ(saveRun.filesSeen.size(), 3U);
+  for (const std::string& seen : saveRun.filesSeen) EXPECT_EQ(seen, before);
+  const std::string after = ReadFile(saveRun.path);
+  for (const char* line : {"XPosition=9", "YPosition=9", "CurPlanet=9"}) {
+    EXPECT_TRUE(Holds(after, line)) << line;
+  }
+  EXPECT_EQ(PrfWriteProfileString(saveRun.hini, "Zyloran", "StatsOn", "1"), TRUE);
+  EXPECT_TRUE(Holds(ReadFile(saveRun.path), "StatsOn=1")) << "a write after the dispatch waited";
+}
+
+}  // namespace
