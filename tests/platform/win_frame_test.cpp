@@ -122,6 +122,17 @@ TEST_F(FrameTest, CreationFailsWithoutItsClassOrWhenTheSeamSaysSo) {
                                kMainId, &client),
             NULLHANDLE);
   EXPECT_EQ(Count(WM_CREATE), 0);
+  FailNextCalls("WinRegisterClass", 1);
+  EXPECT_FALSE(WinRegisterClass(hab_, kClientClass, RecordingProc, CS_SIZEREDRAW, 0));
+}
+
+TEST_F(FrameTest, FailedPlacementLeavesTheFrameAsItWas) {
+  CreateFrame(260, 111, 5, 5);
+  FailNextCalls("WinSetWindowPos", 1);
+  EXPECT_FALSE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 260, 66, SWP_SIZE));
+  EXPECT_EQ(PositionOf(frame_).cy, 111);
+  EXPECT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 260, 66, SWP_SIZE));
+  EXPECT_EQ(PositionOf(frame_).cy, 66);
 }
 
 TEST_F(FrameTest, TitleGoesToTheTitleBarAndTheWindowTitle) {
