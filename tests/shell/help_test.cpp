@@ -71,6 +71,7 @@ struct InitCase {
   bool helpFileMissing;
   bool enabled;
   bool handleKept;
+  const char* message;  // the one box a failure shows
 };
 
 class InitHelpTest : public HelpTest, public ::testing::WithParamInterface<InitCase> {};
@@ -83,7 +84,7 @@ TEST_P(InitHelpTest, ReportsAFailureOnceAndLeavesHelpDisabled) {
   EXPECT_EQ(fHelpEnabled, c.enabled ? 1U : 0U);
   EXPECT_EQ(hwndHelpInstance != NULLHANDLE, c.handleKept);
   const std::vector<std::string> expected =
-      c.enabled ? std::vector<std::string>{} : std::vector<std::string>{kLoadFailed};
+      c.enabled ? std::vector<std::string>{} : std::vector<std::string>{c.message};
   EXPECT_EQ(BoxTexts(), expected);
 
   // Disabled help stays silent: no window, no further message.
@@ -97,10 +98,11 @@ TEST_P(InitHelpTest, ReportsAFailureOnceAndLeavesHelpDisabled) {
 }
 
 const InitCase kInitCases[] = {
-    {"Succeeds", nullptr, false, true, true},
-    {"InstanceCannotBeCreated", "WinCreateHelpInstance", false, false, false},
-    {"HelpFileMissingKeepsTheHandle", nullptr, true, false, true},
-    {"InstanceCannotBeAssociated", "WinAssociateHelpInstance", false, false, true},
+    {"Succeeds", nullptr, false, true, true, nullptr},
+    {"TitleCannotBeLoaded", "WinLoadString", false, false, false, "Failed to load string."},
+    {"InstanceCannotBeCreated", "WinCreateHelpInstance", false, false, false, kLoadFailed},
+    {"HelpFileMissingKeepsTheHandle", nullptr, true, false, true, kLoadFailed},
+    {"InstanceCannotBeAssociated", "WinAssociateHelpInstance", false, false, true, kLoadFailed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitHelpTest, ::testing::ValuesIn(kInitCases),
