@@ -2,6 +2,7 @@
 #include <array>
 #include <span>
 
+#include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -103,8 +104,7 @@ constexpr SHORT kThumbWidth = 22;
 constexpr SHORT kThumbHeight = 14;
 
 template <std::size_t N>
-constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(const std::array<const char*, N>& names,
-                                                          LONG first, const char* groupText,
+constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(LONG first, const char* groupText,
                                                           USHORT moreId) {
   std::array<DialogControl, 2 * N + 4> page{};
   std::size_t n = 0;
@@ -118,9 +118,9 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(const std::array<const
   for (std::size_t i = 0; i < N; ++i) {
     const int column = static_cast<int>(i) / kGridRows;
     const int row = static_cast<int>(i) % kGridRows;
-    page[n++] =
-        Button(K::AutoRadioButton, static_cast<USHORT>(first + static_cast<LONG>(i)), names[i],
-               kRadioX[column], static_cast<SHORT>(155 - 15 * row), 55, 10, kPlain);
+    page[n++] = Button(K::AutoRadioButton, static_cast<USHORT>(first + static_cast<LONG>(i)),
+                       kPlanetNames[static_cast<std::size_t>(first - 101) + i], kRadioX[column],
+                       static_cast<SHORT>(155 - 15 * row), 55, 10, kPlain);
   }
   page[n++] = Button(K::DefaultPushButton, 1, "Set", 10, 5, 97, 15);
   page[n++] = Button(K::PushButton, 2, "Cancel", 132, 5, 97, 15, kTab);
@@ -128,55 +128,10 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(const std::array<const
   return page;
 }
 
-constexpr std::array<const char*, 36> kPage1Names{"Lithium",
-                                                  "Xanthra",
-                                                  "Placq",
-                                                  "Indigo",
-                                                  "Osiris",
-                                                  "Anascera",
-                                                  "DogBoy",
-                                                  "Pain",
-                                                  "ZitLand",
-                                                  "BooRadley",
-                                                  "Chronys",
-                                                  "Paladin",
-                                                  "Stars",
-                                                  "Huuln",
-                                                  "Quark",
-                                                  "Impedius",
-                                                  "Plii",
-                                                  "PoolWorld",
-                                                  "Life",
-                                                  "Mondo",
-                                                  "Jylarg",
-                                                  "Lornance",
-                                                  "Excaliber",
-                                                  "Noberg",
-                                                  "Litt-7",
-                                                  "Illusion",
-                                                  "B-Jif",
-                                                  "Time Distort",
-                                                  "Hypnotizion",
-                                                  "Universe",
-                                                  "Color Shift \xE0",
-                                                  "Osiris \xE1",
-                                                  "Color Shift \xE1",
-                                                  "Agion",
-                                                  "Color Shift \xE2",
-                                                  "Sea of Death"};
-constexpr std::array<const char*, 36> kPage2Names{
-    "Riegion",     "Hynotizion \xE1", "Blolp",        "Piez",       "Time Warp",     "Scanner",
-    "Craw",        "Plextry 135",     "Rau Beta Tai", "BooRadley",  "Greeneria",     "Moddul",
-    "Vinora",      "Sixso",           "Statica",      "Knightmare", "Definiod",      "Turnab",
-    "Phantasma V", "Testicular",      "Spool",        "Diitron",    "Glo-baria",     "Nitronion IV",
-    "Litt-7",      "Playcher",        "Hoin",         "Plasmorph",  "Lotyde",        "Apollo 11",
-    "Eggerti",     "Juupiyte",        "Pyruneus",     "Alderon",    "Beta Centauri", "Rauul"};
-constexpr std::array<const char*, 3> kPage3Names{"Slaame", "Xio", "Gegot"};
-
-constexpr auto kPage1Controls = PlanetPage(kPage1Names, 101, "Planets", 1233);
-constexpr auto kPage2Controls = PlanetPage(kPage2Names, 137, "More Planets", 1234);
+constexpr auto kPage1Controls = PlanetPage<36>(101, "Planets", 1233);
+constexpr auto kPage2Controls = PlanetPage<36>(137, "More Planets", 1234);
 // Page 3 has no "More" button: its last slot stays unused and is cut off below.
-constexpr auto kPage3Controls = PlanetPage(kPage3Names, 173, "More Planets", 0);
+constexpr auto kPage3Controls = PlanetPage<3>(173, "More Planets", 0);
 
 // ---- 15002: alarm settings
 constexpr std::array<DialogControl, 22> kAlarmControls{{
