@@ -10,8 +10,20 @@ rounds=${ROUNDS:-100}
 work=$(mktemp -d)
 pid=
 trap 'kill -9 $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
 cd "$work"
+
+# An X server on a display it chose itself as free, so that no other test's server or windows
+# share it across a hundred starts.
+start_private_x() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [[ -s display ]] && break; sleep 0.1; done
+  export DISPLAY=":$(cat display)"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start"
+  return 1
+}
+start_private_x
 export XDG_RUNTIME_DIR=$work
 
 # Every key a save writes, and the one start-up writes.
@@ -26,9 +38,13 @@ planet_of() { awk -F= '$1 == "CurPlanet" {print $2}' "$1"; }
 masked() { sed 's/^CurPlanet=.*/CurPlanet=*/' "$1"; }
 
 run_program() {
-  HOME="$work" "$program" 2>/dev/null &
+  HOME="$work" "$program" 2>program.err &
   pid=$!
-  frame=$(wait_window '^Zyloran v1.2$')
+  frame=$(wait_window '^Zyloran v1.2$') || {
+    echo "the program did not start on this profile:"
+    cat ZYLORAN.INI program.err
+    exit 1
+  }
 }
 
 kill_program() {
@@ -122,9 +138,12 @@ for round in $(seq "$rounds"); do
   sparse "$before" >ZYLORAN.INI
   run_program
   key_to "$frame" Up
-  xdotool key --clearmodifiers alt+s
-  sleep "$(printf '0.%03d' $((RANDOM % 40)))"
+  # The key goes out while the delay runs, so some kills come before the save and some after.
+  xdotool key --clearmodifiers alt+s &
+  sender=$!
+  sleep "$(printf '0.%03d' $((RANDOM % 50)))"
   kill_program
+  wait "$sender" 2>/dev/null || true
   case $(outcome ZYLORAN.INI "$before") in
     old) old=$((old + 1)) ;;
     new) new=$((new + 1)) ;;
