@@ -356,6 +356,21 @@ TEST_F(DialogManagerTest, ADialogThatWouldLeaveTheScreenIsKeptOnIt) {
   zyl::win::DestroyTree(hwndOwner);
 }
 
+TEST_F(DialogManagerTest, ADialogWhoseOwnerIsNotShownYetIsCentredOnTheScreen) {
+  auto owner = std::make_shared<OwnerWindow>();
+  owner->widget.setGeometry(0, 0, 10, 10);
+  const HWND hwndOwner = zyl::win::Register(owner);
+  QRect placed;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG) {
+    placed = WidgetOf(dialog)->geometry();
+    WinDismissDlg(dialog, TRUE);
+  });
+  Run(kPage1, RecordingProc, hwndOwner);
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((placed.center() - centre).manhattanLength(), 2);
+  zyl::win::DestroyTree(hwndOwner);
+}
+
 TEST_F(DialogManagerTest, TimersAndPostedMessagesReachWindowsBehindANestedDialog) {
   zyl::testing::SetDialogHook([&](HWND dialog, ULONG id) {
     if (id != kPage1) {

@@ -261,7 +261,26 @@ void DialogObject::CreateControls() {
   }
 }
 
+namespace {
+
+// An owner that is not on screen yet (start-up's questions come before the frame is placed)
+// gives no sensible origin: such a dialog is centred on the screen instead.
+bool OwnerIsNotOnScreenYet(HWND hwndOwner) {
+  const QWidget* window = OwnerWindow(hwndOwner);
+  return window != nullptr && !window->isVisible();
+}
+
+}  // namespace
+
 void DialogObject::Place() {
+  if (!template_.screenAligned && OwnerIsNotOnScreenYet(owner)) {
+    QRect rect(QPoint(0, 0), widget_->size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      rect.moveCenter(screen->availableGeometry().center());
+    }
+    widget_->setGeometry(KeptOnScreen(rect));
+    return;
+  }
   const POINTL origin = template_.screenAligned ? POINTL{0, 0} : OwnerOrigin(owner);
   const LONG left = origin.x + std::lround(template_.x * units_.x);
   const LONG bottom = origin.y + std::lround(template_.y * units_.y);
