@@ -1,8 +1,12 @@
 // Memory device contexts, bitmaps from the program's resources, and bit-block transfer.
 #include <QImage>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/gpi.h"
 #include "platform/gpi/presentation_space.h"
@@ -31,6 +35,126 @@ unsigned ReadLittleEndian(const unsigned char* p, int bytes) {
   return value;
 }
 
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kPixelOffsetOffset = 10;
+constexpr std::size_t kInfoCompressionOffset = 30;
+constexpr std::size_t kInfoColorsUsedOffset = 46;
+constexpr int kMaxSide = 4096;
+
+// Where the parts of an uncompressed palette or 24-bit BMP file lie; empty when the file is
+// of another kind or does not hold what its header states.
+struct BmpLayout {
+  int width = 0;
+  int height = 0;
+  bool bottomUp = true;
+  unsigned bitCount = 0;
+  const unsigned char* palette = nullptr;
+  std::size_t paletteEntryBytes = 0;
+  std::size_t colorCount = 0;
+  const unsigned char* pixels = nullptr;
+  std::size_t rowBytes = 0;
+};
+
+void ReadCoreHeader(const unsigned char* h, BmpLayout& layout) {
+  layout.width = static_cast<int>(ReadLittleEndian(h + 4, 2));
+  layout.height = static_cast<int>(ReadLittleEndian(h + 6, 2));
+  layout.bitCount = ReadLittleEndian(h + kCoreBitCountOffset, 2);
+  layout.paletteEntryBytes = 3;
+  layout.colorCount = layout.bitCount <= 8 ? std::size_t{1} << layout.bitCount : 0;
+}
+
+// False for a compressed file.
+bool ReadInfoHeader(const unsigned char* h, BmpLayout& layout) {
+  layout.width = static_cast<std::int32_t>(ReadLittleEndian(h + 4, 4));
+  const auto height = static_cast<std::int32_t>(ReadLittleEndian(h + 8, 4));
+  layout.bottomUp = height > 0;
+  layout.height = height == INT32_MIN ? 0 : std::abs(height);
+  layout.bitCount = ReadLittleEndian(h + kInfoBitCountOffset, 2);
+  layout.paletteEntryBytes = 4;
+  const std::size_t used = ReadLittleEndian(h + kInfoColorsUsedOffset - kFileHeaderSize, 4);
+  if (layout.bitCount <= 8) {
+    const std::size_t most = std::size_t{1} << layout.bitCount;
+    layout.colorCount = used == 0 || used > most ? most : used;
+  }
+  return ReadLittleEndian(h + kInfoCompressionOffset - kFileHeaderSize, 4) == 0;
+}
+
+std::optional<BmpLayout> LayoutOf(const res::Binary& file) {
+  if (file.size < kFileHeaderSize + kInfoHeaderSize || file.data[0] != 'B' || file.data[1] != 'M') {
+    return std::nullopt;
+  }
+  const unsigned char* header = file.data + kFileHeaderSize;
+  const std::size_t headerSize = ReadLittleEndian(header, 4);
+  BmpLayout layout;
+  if (headerSize == kCoreHeaderSize) {
+    ReadCoreHeader(header, layout);
+  } else if (headerSize < kInfoHeaderSize || kFileHeaderSize + headerSize >= file.size ||
+             !ReadInfoHeader(header, layout)) {
+    return std::nullopt;
+  }
+  const unsigned bits = layout.bitCount;
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 24) || layout.width <= 0 ||
+      layout.height <= 0 || layout.width > kMaxSide || layout.height > kMaxSide) {
+    return std::nullopt;
+  }
+  const std::size_t paletteOffset = kFileHeaderSize + headerSize;
+  const std::size_t pixelOffset = ReadLittleEndian(file.data + kPixelOffsetOffset, 4);
+  layout.rowBytes = (static_cast<std::size_t>(layout.width) * bits + 31) / 32 * 4;
+  if (paletteOffset + layout.colorCount * layout.paletteEntryBytes > file.size ||
+      pixelOffset > file.size ||
+      layout.rowBytes * static_cast<std::size_t>(layout.height) > file.size - pixelOffset) {
+    return std::nullopt;
+  }
+  layout.palette = file.data + paletteOffset;
+  layout.pixels = file.data + pixelOffset;
+  return layout;
+}
+
+QRgb OpaqueRgb(const unsigned char* bgr) { return qRgb(bgr[2], bgr[1], bgr[0]); }
+
+// Colour indexes past the palette are black.
+std::vector<QRgb> PaletteOf(const BmpLayout& layout) {
+  std::vector<QRgb> colors(std::size_t{1} << std::min(layout.bitCount, 8U), qRgb(0, 0, 0));
+  for (std::size_t i = 0; i < layout.colorCount; ++i) {
+    colors[i] = OpaqueRgb(layout.palette + i * layout.paletteEntryBytes);
+  }
+  return colors;
+}
+
+void DecodeRow(const BmpLayout& layout, const std::vector<QRgb>& palette, const unsigned char* from,
+               QRgb* to) {
+  if (layout.bitCount == 24) {
+    for (int x = 0; x < layout.width; ++x) to[x] = OpaqueRgb(from + 3 * x);
+    return;
+  }
+  const unsigned bits = layout.bitCount;
+  const unsigned mask = (1U << bits) - 1;
+  const unsigned perByte = 8 / bits;
+  for (int x = 0; x < layout.width; ++x) {
+    const unsigned shift = 8 - bits * (static_cast<unsigned>(x) % perByte + 1);
+    to[x] = palette[(from[static_cast<unsigned>(x) / perByte] >> shift) & mask];
+  }
+}
+
+// The planets' frames are small uncompressed files: read straight from the resource data, as
+// every run loads them afresh. Other kinds go through the general image reader.
+QImage DecodeBmp(const res::Binary& file) {
+  const std::optional<BmpLayout> layout = LayoutOf(file);
+  if (!layout) {
+    return QImage::fromData(file.data, static_cast<int>(file.size), "BMP")
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  const std::vector<QRgb> palette = PaletteOf(*layout);
+  QImage image(layout->width, layout->height, QImage::Format_RGB32);
+  for (int y = 0; y < layout->height; ++y) {
+    const int fileRow = layout->bottomUp ? layout->height - 1 - y : y;
+    DecodeRow(*layout, palette,
+              layout->pixels + static_cast<std::size_t>(fileRow) * layout->rowBytes,
+              reinterpret_cast<QRgb*>(image.scanLine(y)));
+  }
+  return image;
+}
+
 // The colour depth as the file states it: core (12-byte) or info header.
 USHORT BitCountOfFile(const res::Binary& file) {
   if (file.size < kFileHeaderSize + 4) return 0;
@@ -42,38 +166,46 @@ USHORT BitCountOfFile(const res::Binary& file) {
 }
 
 std::shared_ptr<const Bitmap> Decode(const res::Binary& file) {
-  QImage image = QImage::fromData(file.data, static_cast<int>(file.size), "BMP");
+  QImage image = DecodeBmp(file);
   if (image.isNull()) return nullptr;
-  return std::make_shared<const Bitmap>(
-      Bitmap{image.convertToFormat(QImage::Format_RGB32), BitCountOfFile(file)});
+  return std::make_shared<const Bitmap>(Bitmap{std::move(image), BitCountOfFile(file)});
 }
 
 struct BlitGeometry {
   POINTL target0, target1, source0, source1;
 };
 
-// Nearest-neighbour stretch of the source rectangle onto the target rectangle.
+// Nearest-neighbour stretch of the source rectangle onto the target rectangle. The source
+// column of each target column is worked out once for the whole blit, and only the columns
+// and rows inside the clip are visited.
 QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g, bool transparent) {
   LONG tw = g.target1.x - g.target0.x, th = g.target1.y - g.target0.y;
   LONG sw = g.source1.x - g.source0.x, sh = g.source1.y - g.source0.y;
   if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return {};
   QImage& image = *call.target().image;
   const QRect& clip = call.target().clip;
+  const int left = call.ToImage(g.target0.x, g.target0.y).x();
+  const LONG firstColumn = std::max<LONG>(0, clip.left() - left);
+  const LONG endColumn = std::min<LONG>(tw, clip.right() + 1 - left);
+  std::vector<int> sourceColumns;
+  sourceColumns.reserve(static_cast<std::size_t>(std::max<LONG>(0, endColumn - firstColumn)));
+  for (LONG tx = firstColumn; tx < endColumn; ++tx) {
+    const LONG sx = g.source0.x + tx * sw / tw;
+    sourceColumns.push_back(sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1);
+  }
   for (LONG ty = 0; ty < th; ++ty) {
     LONG sy = g.source0.y + ty * sh / th;
     int sourceRow = source.height() - 1 - sy;
     if (sourceRow < 0 || sourceRow >= source.height()) continue;
+    const int targetRow = call.ToImage(g.target0.x, g.target0.y + ty).y();
+    if (targetRow < clip.top() || targetRow > clip.bottom()) continue;
     const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
-    QPoint rowStart = call.ToImage(g.target0.x, g.target0.y + ty);
-    if (rowStart.y() < clip.top() || rowStart.y() > clip.bottom()) continue;
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(rowStart.y()));
-    for (LONG tx = 0; tx < tw; ++tx) {
-      int x = rowStart.x() + tx;
-      LONG sx = g.source0.x + tx * sw / tw;
-      if (x < clip.left() || x > clip.right() || sx < 0 || sx >= source.width()) continue;
-      QRgb pixel = from[sx];
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(targetRow)) + left + firstColumn;
+    for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
+      if (sourceColumns[i] < 0) continue;
+      QRgb pixel = from[sourceColumns[i]];
       if (transparent && (pixel & 0xFFFFFFU) == kTransparentSource) continue;
-      to[x] = pixel;
+      to[i] = pixel;
     }
   }
   return call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);

@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gpi.h"
 #include "platform/gpi/presentation_space.h"
@@ -17,9 +20,32 @@ constexpr int kDefaultFontPixels = 11;
 constexpr const char* kDefaultFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamily = "Liberation Sans";
 
-// Qt keeps glyph caches per host thread; one font and its metrics per thread keeps them warm.
-struct ThreadFont {
-  ThreadFont() : font(MakeFont()), metrics(font) {}
+// One glyph of the default font as a coverage mask, placed against the pen position on the
+// baseline.
+struct Glyph {
+  QImage mask;  // Format_Alpha8
+  QPoint offset;
+  int advance;
+};
+
+// Every thread draws text from this one cache: Qt's own font and glyph caches belong to one
+// host thread, and shaping a line costs more than the rest of a run. Each glyph is rendered
+// once; a Glyph is never changed or removed after it is made, so it is read without the lock.
+class GlyphCache {
+ public:
+  GlyphCache() : font_(MakeFont()), metrics_(font_) {}
+
+  std::vector<const Glyph*> GlyphsOf(const QString& text) {
+    std::vector<const Glyph*> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(text.size()));
+    std::lock_guard lock(mutex_);
+    for (QChar c : text) glyphs.push_back(&GlyphOf(c));
+    return glyphs;
+  }
+  int ascent() const { return metrics_.ascent(); }
+  int height() const { return metrics_.height(); }
+
+ private:
   static QFont MakeFont() {
     QFont f;
     f.setFamilies({kDefaultFamily, kFallbackFamily});
@@ -27,13 +53,60 @@ struct ThreadFont {
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
   }
-  QFont font;
-  QFontMetrics metrics;
+
+  const Glyph& GlyphOf(QChar c) {
+    auto found = glyphs_.find(c.unicode());
+    if (found != glyphs_.end()) return found->second;
+    return glyphs_.emplace(c.unicode(), Render(c)).first->second;
+  }
+
+  Glyph Render(QChar c) const {
+    const QString text(c);
+    const QRect ink = metrics_.boundingRect(text).adjusted(-1, -1, 1, 1);
+    QImage coverage(std::max(ink.width(), 1), std::max(ink.height(), 1),
+                    QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+      QPainter painter(&coverage);
+      painter.setFont(font_);
+      painter.setPen(Qt::white);
+      painter.drawText(-ink.topLeft(), text);
+    }
+    return Glyph{coverage.convertToFormat(QImage::Format_Alpha8), ink.topLeft(),
+                 metrics_.horizontalAdvance(text)};
+  }
+
+  std::mutex mutex_;
+  QFont font_;
+  QFontMetrics metrics_;
+  std::unordered_map<char16_t, Glyph> glyphs_;
 };
 
-ThreadFont& DefaultFont() {
-  thread_local ThreadFont font;
-  return font;
+GlyphCache& Glyphs() {
+  static auto* cache = new GlyphCache;  // never destroyed: workers may draw during exit
+  return *cache;
+}
+
+QRgb Blend(QRgb under, QRgb pen, unsigned coverage) {
+  const auto mix = [coverage](unsigned a, unsigned b) {
+    return (a * (255 - coverage) + b * coverage + 127) / 255;
+  };
+  return qRgb(static_cast<int>(mix(qRed(under), qRed(pen))),
+              static_cast<int>(mix(qGreen(under), qGreen(pen))),
+              static_cast<int>(mix(qBlue(under), qBlue(pen))));
+}
+
+// Blends the glyph's mask in the pen colour at the pen position, inside the clip.
+void DrawGlyph(QImage& image, const QRect& clip, const Glyph& glyph, QPoint pen, QRgb rgb) {
+  const QPoint origin = pen + glyph.offset;
+  const QRect area = QRect(origin, glyph.mask.size()).intersected(clip).intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const uchar* coverage = glyph.mask.constScanLine(y - origin.y()) - origin.x();
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (coverage[x] != 0) row[x] = Blend(row[x], rgb, coverage[x]);
+    }
+  }
 }
 
 QRect DrawBox(const SurfaceCall& call, LONG control, POINTL a, POINTL b, QRgb rgb) {
@@ -107,22 +180,24 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchStri
   }
   QString text = zyl::win::FromCp437(
       std::string_view(pchString, strnlen(pchString, static_cast<std::size_t>(lCount))));
-  auto& font = zyl::gpi::DefaultFont();
-  int advance = font.metrics.horizontalAdvance(text);
+  auto& cache = zyl::gpi::Glyphs();
+  const std::vector<const zyl::gpi::Glyph*> glyphs = cache.GlyphsOf(text);
+  int advance = 0;
   QRect drawn;
   {
     SurfaceCall call(*ps);
     if (!call) return zyl::gpi::GPI_ERROR;
     // The platform's baseline row holds the glyphs' lowest pixels; Qt's baseline lies below it.
-    QPoint baseline = call.ToImage(pptlPoint->x, pptlPoint->y) + QPoint(0, 1);
-    QPainter painter(call.target().image);
-    painter.setClipRect(call.target().clip);
-    painter.setFont(font.font);
-    painter.setPen(QColor(zyl::gpi::RgbOfColor(ps->color)));
-    painter.drawText(baseline, text);
-    drawn = QRect(baseline.x() - 1, baseline.y() - font.metrics.ascent() - 1, advance + 2,
-                  font.metrics.height() + 2)
-                .intersected(call.target().clip);
+    const QPoint baseline = call.ToImage(pptlPoint->x, pptlPoint->y) + QPoint(0, 1);
+    const QRgb rgb = zyl::gpi::RgbOfColor(ps->color);
+    for (const zyl::gpi::Glyph* glyph : glyphs) {
+      zyl::gpi::DrawGlyph(*call.target().image, call.target().clip, *glyph,
+                          baseline + QPoint(advance, 0), rgb);
+      advance += glyph->advance;
+    }
+    drawn =
+        QRect(baseline.x() - 1, baseline.y() - cache.ascent() - 1, advance + 2, cache.height() + 2)
+            .intersected(call.target().clip);
   }
   ps->position = POINTL{pptlPoint->x + advance, pptlPoint->y};
   zyl::gpi::MarkDrawn(ps->surface, drawn);
