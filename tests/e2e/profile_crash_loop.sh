@@ -37,11 +37,22 @@ next_planet() { echo $(($1 == 175 ? 101 : $1 + 1)); }
 planet_of() { awk -F= '$1 == "CurPlanet" {print $2}' "$1"; }
 masked() { sed 's/^CurPlanet=.*/CurPlanet=*/' "$1"; }
 
+# A loaded machine may take long to show the window; a program that died is reported at once.
+wait_frame() {
+  for _ in $(seq 600); do
+    frame=$(xdotool search --onlyvisible --name '^Zyloran v1.2$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$frame" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed:"; return 1; }
+    sleep 0.1
+  done
+  echo "the program showed no window within a minute:"
+  return 1
+}
+
 run_program() {
   HOME="$work" "$program" 2>program.err &
   pid=$!
-  frame=$(wait_window '^Zyloran v1.2$') || {
-    echo "the program did not start on this profile:"
+  wait_frame || {
     cat ZYLORAN.INI program.err
     exit 1
   }
