@@ -147,6 +147,8 @@ TEST_P(FailedBatchReplacement, LeavesTheOldFileWholeAndKeepsTheChangesForTheClos
   EXPECT_EQ(PrfCloseProfile(hini_), FALSE) << "the close could not write the changes either";
 
   zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
+  { const WriteBatch withoutWrites; }
+  EXPECT_EQ(ReadFile(path_), before) << "a batch that wrote nothing replaced the file";
   ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
   hini_ = NULLHANDLE;
   const std::string after = ReadFile(path_);

@@ -37,6 +37,9 @@ struct OpenProfile {
   std::string path;
   ProfileStore store;
   bool pending = false;  // the store holds changes the file does not
+  // Written to since the batch began. Only these are replaced at its end: a file that failed is
+  // tried again with its next write or at the close, not after every message.
+  bool writtenInBatch = false;
 };
 
 std::mutex profilesMutex;
@@ -217,6 +220,7 @@ BOOL WriteChange(HINI hini, PCSZ app, PCSZ key, Change change, std::string value
     if (!CanReplace(profile.path)) return FALSE;
     Apply(profile.store, app, key, change, std::move(value));
     profile.pending = true;
+    profile.writtenInBatch = true;
     return TRUE;
   }
   ProfileStore changed = profile.store;
@@ -312,7 +316,10 @@ void BeginWriteBatch() {
 void EndWriteBatch() {
   std::lock_guard<std::mutex> lock(profilesMutex);
   if (batchDepth == 0 || --batchDepth > 0) return;
-  for (auto& [handle, profile] : profiles) Flush(profile);
+  for (auto& [handle, profile] : profiles) {
+    if (profile.writtenInBatch) Flush(profile);
+    profile.writtenInBatch = false;
+  }
 }
 
 }  // namespace zyl::prf
