@@ -81,7 +81,8 @@ save_problem() {
   elif [[ -n "$(keys_of "$file" | uniq -d)" ]]; then
     echo "a key is there twice"
   elif [[ "$(keys_of "$file")" != "$wanted" ]]; then
-    echo "keys are missing: $(comm -13 <(keys_of "$file") <(echo "$wanted") | tr '\n' ' ')"
+    echo "keys are missing: $(comm -13 <(keys_of "$file") <(echo "$wanted") | tr '\n' ' ')" \
+      "and others there: $(comm -23 <(keys_of "$file") <(echo "$wanted") | tr '\n' ' ')"
   fi
 }
 
@@ -114,10 +115,12 @@ learn_references() {
 # Prints "old" or "new" for a profile that is either whole; nothing otherwise.
 outcome() {
   local file=$1 before=$2
+  local planet
+  planet=$(planet_of "$file")
   if cmp -s "$file" <(sparse "$before") ||
-    { [[ "$(planet_of "$file")" == "$before" ]] && cmp -s <(masked "$file") <(masked started.ref); }; then
+    { [[ "$planet" == "$before" ]] && cmp -s <(masked "$file") <(masked started.ref); }; then
     echo old
-  elif [[ "$(planet_of "$file")" == "$(next_planet "$before")" ]] &&
+  elif [[ "$planet" == "$(next_planet "$before")" ]] &&
     cmp -s <(masked "$file") <(masked saved.ref); then
     echo new
   fi
@@ -129,7 +132,10 @@ check_the_check() {
   size=$(wc -c <saved.ref)
   head -c $((size / 2)) saved.ref >fault.damaged
   sed '/^StatsType=/d' saved.ref >fault.missing
-  { sed 's/^CurPlanet=.*/CurPlanet=102/' started.ref; grep -E '^(XPosition|YPosition)=' saved.ref; } >fault.partial
+  {
+    sed 's/^CurPlanet=.*/CurPlanet=102/' started.ref
+    grep -E '^(XPosition|YPosition)=' saved.ref
+  } >fault.partial
   printf '\x01\x02garbage\n' | cat - saved.ref >fault.junk
   for fault in damaged missing partial junk; do
     if [[ -n "$(outcome "fault.$fault" 101)" ]]; then
