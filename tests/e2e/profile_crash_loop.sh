@@ -18,7 +18,8 @@ start_private_x() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [[ -s display ]] && break; sleep 0.1; done
-  export DISPLAY=":$(cat display)"
+  DISPLAY=":$(cat display)"
+  export DISPLAY
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   echo "Xvfb did not start"
   return 1
