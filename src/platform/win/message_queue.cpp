@@ -126,6 +126,9 @@ bool EnsureApplication() {
     std::fputs("zyloran: no display to open (DISPLAY is not set)\n", stderr);
     return false;
   }
+  // The changed rectangles are small: sent with the request they cost less than a shared
+  // memory image, whose reuse waits for a round trip to the X server before every paint.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   static int argc = 1;
   static char name[] = "zyloran";
   static char* argv[] = {name, nullptr};
