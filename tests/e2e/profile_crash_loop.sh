@@ -12,19 +12,7 @@ pid=
 trap 'kill -9 $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
 cd "$work"
 
-# An X server on a display it chose itself as free, so that no other test's server or windows
-# share it across a hundred starts.
-start_private_x() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [[ -s display ]] && break; sleep 0.1; done
-  DISPLAY=":$(cat display)"
-  export DISPLAY
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "Xvfb did not start"
-  return 1
-}
-start_private_x
+start_x
 export XDG_RUNTIME_DIR=$work
 
 # Every key a save writes, and the one start-up writes.
