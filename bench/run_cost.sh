@@ -116,6 +116,11 @@ measure() {  # name window-name-pattern command...
   local c0 c1
   c0=$(cpu_seconds "$pid")
   sleep "$seconds"
+  if [[ ! -e "/proc/$pid/stat" ]]; then  # it ended before its time: no figures of this round
+    echo "$name ended before the end of its round" >&2
+    echo "NA NA NA NA $first"
+    return
+  fi
   c1=$(cpu_seconds "$pid")
   local peak final threads
   peak=$(status_kb "$pid" VmHWM)
@@ -149,8 +154,8 @@ done
 median_range() {  # column files...
   local col=$1
   shift
-  cat "$@" | awk -v c="$col" '{print $c}' | sort -g | awk '{v[NR] = $1} END {
-    printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]}'
+  cat "$@" | awk -v c="$col" '$c != "NA" {print $c}' | sort -g | awk '{v[NR] = $1} END {
+    if (NR == 0) printf "NA (NA-NA)"; else printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]}'
 }
 median() { median_range "$@" | awk '{print $1}'; }
 
