@@ -127,12 +127,12 @@ void DecodeRow(const BmpLayout& layout, const std::vector<QRgb>& palette, const 
     for (int x = 0; x < layout.width; ++x) to[x] = OpaqueRgb(from + 3 * x);
     return;
   }
+  // The leftmost pixel of a byte is in its high bits.
   const unsigned bits = layout.bitCount;
   const unsigned mask = (1U << bits) - 1;
-  const unsigned perByte = 8 / bits;
-  for (int x = 0; x < layout.width; ++x) {
-    const unsigned shift = 8 - bits * (static_cast<unsigned>(x) % perByte + 1);
-    to[x] = palette[(from[static_cast<unsigned>(x) / perByte] >> shift) & mask];
+  for (unsigned x = 0; x < static_cast<unsigned>(layout.width); ++x) {
+    const unsigned bit = x * bits;
+    to[x] = palette[(from[bit >> 3U] >> (8 - bits - (bit & 7U))) & mask];
   }
 }
 
