@@ -101,10 +101,11 @@ void DrawGlyph(QImage& image, const QRect& clip, const Glyph& glyph, QPoint pen,
   const QPoint origin = pen + glyph.offset;
   const QRect area = QRect(origin, glyph.mask.size()).intersected(clip).intersected(image.rect());
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    const uchar* coverage = glyph.mask.constScanLine(y - origin.y()) - origin.x();
+    const uchar* coverage = glyph.mask.constScanLine(y - origin.y());
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = area.left(); x <= area.right(); ++x) {
-      if (coverage[x] != 0) row[x] = Blend(row[x], rgb, coverage[x]);
+      const uchar c = coverage[x - origin.x()];
+      if (c != 0) row[x] = Blend(row[x], rgb, c);
     }
   }
 }
