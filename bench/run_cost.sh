@@ -5,7 +5,7 @@
 #   bash bench/run_cost.sh [path/to/zyloran]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$top/build/src/zyloran}
+program=$(realpath "${1:-$top/build/src/zyloran}")  # each program starts in its own directory
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_PER_ROUND:-60}
 warmup=5
@@ -114,14 +114,12 @@ measure() {  # name window-name-pattern command...
   fi
   sleep "$warmup"
   local c0 c1
-  c0=$(cpu_seconds "$pid")
-  sleep "$seconds"
-  if [[ ! -e "/proc/$pid/stat" ]]; then  # it ended before its time: no figures of this round
+  c0=$(cpu_seconds "$pid" 2>/dev/null) && sleep "$seconds" && c1=$(cpu_seconds "$pid" 2>/dev/null) || {
+    # It ended before its time: no figures of this round.
     echo "$name ended before the end of its round" >&2
     echo "NA NA NA NA $first"
     return
-  fi
-  c1=$(cpu_seconds "$pid")
+  }
   local peak final threads
   peak=$(status_kb "$pid" VmHWM)
   final=$(status_kb "$pid" VmRSS)
