@@ -37,13 +37,17 @@ struct HostThread {
 class ThreadPool {
  public:
   APIRET Start(Run run, std::size_t stackBytes, TID* tid) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    HostThread* host = IdleThreadWith(stackBytes);
-    if (host == nullptr) host = Spawn(stackBytes);
-    if (host == nullptr) return ERROR_MAX_THRD_REACHED;
-    host->run = run;
-    ++running_;
-    *tid = NextTid();
+    HostThread* host = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      host = IdleThreadWith(stackBytes);
+      if (host == nullptr) host = Spawn(stackBytes);
+      if (host == nullptr) return ERROR_MAX_THRD_REACHED;
+      host->run = run;
+      ++running_;
+      *tid = NextTid();
+    }
+    // Woken after the lock is free, so the host thread does not wake only to wait for it.
     host->wake.notify_one();
     return NO_ERROR;
   }
