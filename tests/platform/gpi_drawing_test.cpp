@@ -183,6 +183,23 @@ TEST_F(DrawingTest, WhatAWorkerDrewReachesTheScreen) {
   EXPECT_EQ(screen.pixel(30, 111 - 1 - 16) & 0xFFFFFFU, 0x000000U);
 }
 
+// Frame rows from 1 up belong to the client, row 0 to the border: a box over both is painted by
+// the frame and the client together.
+TEST_F(DrawingTest, WhatAWorkerDrewAcrossTheClientsEdgeReachesTheScreen) {
+  std::thread worker([this] {
+    HPS hps = WinGetPS(frame_);
+    Box(hps, DRO_FILL, CLR_YELLOW, {0, 0}, {20, 20});
+    WinReleasePS(hps);
+  });
+  worker.join();
+  PumpMessages();
+  QWidget* window = WidgetOf(frame_);
+  QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+  EXPECT_EQ(screen.pixel(10, 111 - 1 - 10) & 0xFFFFFFU, 0xFFFF00U);
+  EXPECT_EQ(screen.pixel(20, 111 - 1 - 20) & 0xFFFFFFU, 0xFFFF00U);
+  EXPECT_EQ(screen.pixel(30, 111 - 1 - 10) & 0xFFFFFFU, 0x000000U);
+}
+
 TEST_F(DrawingTest, ReleasedPsAndDestroyedWindowDrawNothingAndFail) {
   HPS released = WinGetPS(frame_);
   ASSERT_TRUE(WinReleasePS(released));

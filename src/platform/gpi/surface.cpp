@@ -18,6 +18,14 @@ void Flush(const std::shared_ptr<Surface>& surface) {
   }
   QWidget* window = surface->widget;
   if (window == nullptr) return;
+  // What lies wholly within one child (the planet, the figures over the client) is painted at
+  // once: a posted update would wake the event loop once more for every run.
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && child->geometry().contains(region.boundingRect())) {
+      child->repaint(region.translated(-child->pos()));
+      return;
+    }
+  }
   window->update(region);
   // The client and the controls are child widgets over the surface; each repaints its part.
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
