@@ -25,6 +25,8 @@ ULONG StartTimer(HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
   auto& timer = timers()[{hwnd, idTimer}];
   if (!timer) {
     timer = std::make_unique<QTimer>();
+    // A coarse timer may run 5 % slow, which would make the clock skip a second now and then.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, [hwnd, idTimer] {
       PostToQueue({hwnd, WM_TIMER, MPFROMLONG(idTimer), nullptr});
     });
