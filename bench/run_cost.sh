@@ -72,7 +72,7 @@ visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Zyloran's first frame: the planet square holds a planet (black ground and something lit), not
 # the bare surface nor the client's background; also how long the status dialog was on screen.
 first_planet() {  # start; prints "first-frame-ms status-dialog-ms"
-  local start=$1 opened="" closed="" gone=0 id range now
+  local start=$1 opened="" closed="" gone=0 id="" range now
   for _ in $(seq 1000); do
     now=$(clk)
     if [[ -z "$opened" ]]; then
@@ -87,12 +87,14 @@ first_planet() {  # start; prints "first-frame-ms status-dialog-ms"
         gone=$((gone + 1))
       fi
     else
-      id=$(xdotool search --onlyvisible --name '^Zyloran v1.2$' 2>/dev/null | head -n 1 || true)
+      # Found once, then only looked at, as often as a grab allows.
+      [[ -z "$id" ]] && id=$(xdotool search --onlyvisible --name '^Zyloran v1.2$' 2>/dev/null | head -n 1 || true)
       range=$([[ -n "$id" ]] && import -window "$id" -crop 64x64+1+46 +repage -format '%[min] %[max]' info: 2>/dev/null || true)
       if [[ "$range" == "0 "* && "$range" != "0 0" ]]; then
         echo "$(ms_since "$start" "$(clk)") $(ms_since "$opened" "$closed")"
         return
       fi
+      continue
     fi
     sleep 0.01
   done
