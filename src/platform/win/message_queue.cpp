@@ -14,7 +14,9 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/threads.h"
 #include "platform/gpi/presentation_space.h"
@@ -120,6 +122,30 @@ bool HaveDisplay() {
   return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// While the application object is made, the toolkit's messages are held back: a display that
+// cannot be opened ends the program with one line and code 1, not with the toolkit's abort.
+std::vector<std::string>& heldMessages() {
+  static std::vector<std::string> held;
+  return held;
+}
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtFatalMsg) {
+    heldMessages().push_back(text.toStdString());
+    return;
+  }
+  const QByteArray display = qgetenv("DISPLAY");
+  std::fprintf(stderr, "zyloran: cannot open the display %s\n",
+               display.isEmpty() ? "(none)" : display.constData());
+  std::_Exit(1);
+}
+
+void ReleaseStartupMessages(QtMessageHandler previous) {
+  qInstallMessageHandler(previous);
+  for (const std::string& text : heldMessages()) qWarning("%s", text.c_str());
+  heldMessages().clear();
+}
+
 bool EnsureApplication() {
   if (QApplication::instance() != nullptr) return true;
   if (!HaveDisplay()) {
@@ -132,7 +158,9 @@ bool EnsureApplication() {
   static int argc = 1;
   static char name[] = "zyloran";
   static char* argv[] = {name, nullptr};
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
   static auto* application = new QApplication(argc, argv);  // kept for the whole process
+  ReleaseStartupMessages(previous);
   application->setQuitOnLastWindowClosed(false);
   return true;
 }
