@@ -1,6 +1,11 @@
 #include "platform/dos/drives.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,21 +93,55 @@ bool HasBlocks(const std::string& mountPoint) {
   return statvfs(mountPoint.c_str(), &status) == 0 && status.f_blocks > 0;
 }
 
-// The mounted file systems change rarely; their drive map is kept until mountinfo changes.
+// The mounted file systems change rarely; their drive map is kept until mountinfo changes. The
+// kernel marks an open mountinfo of procfs when the mounts change, so only then is it read again;
+// any other file is read and compared on every call.
 struct MountCache {
   std::mutex mutex;
+  std::string path;
+  int fd = -1;
+  bool watched = false;
   std::string mountInfo;
   std::optional<DriveRoots> roots;
 };
 
+void OpenMountInfo(MountCache& cache, const std::string& path) {
+  if (cache.fd >= 0) close(cache.fd);
+  cache.path = path;
+  cache.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct statfs fileSystem {};
+  cache.watched =
+      cache.fd >= 0 && fstatfs(cache.fd, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
+}
+
+bool MountsMayHaveChanged(const MountCache& cache) {
+  if (!cache.watched) return true;
+  pollfd watch{cache.fd, POLLPRI, 0};
+  return poll(&watch, 1, 0) != 0;
+}
+
+std::string ReadMountInfo(const MountCache& cache) {
+  std::string text;
+  if (cache.fd < 0 || lseek(cache.fd, 0, SEEK_SET) != 0) return text;
+  char block[4096];
+  for (ssize_t got; (got = read(cache.fd, block, sizeof block)) > 0;) {
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 DriveRoots RootsFromMountInfo() {
   static MountCache cache;
-  const std::optional<std::string> text = ReadHostFile(ProcRoot() + "/self/mountinfo");
+  const std::string path = ProcRoot() + "/self/mountinfo";
   std::lock_guard<std::mutex> lock(cache.mutex);
-  const std::string current = text.value_or(std::string());
+  if (path != cache.path) cache.roots.reset();
+  // A file the kernel does not watch may have been replaced: it is opened afresh each time.
+  if (path != cache.path || !cache.watched) OpenMountInfo(cache, path);
+  if (cache.roots && !MountsMayHaveChanged(cache)) return *cache.roots;
+  std::string current = ReadMountInfo(cache);
   if (!cache.roots || cache.mountInfo != current) {
     cache.roots = DriveRootsFromMounts(ParseMountInfo(current), HasBlocks);
-    cache.mountInfo = current;
+    cache.mountInfo = std::move(current);
   }
   return *cache.roots;
 }
