@@ -99,6 +99,12 @@ extern Atomic<BOOL> SwapFileCalcType;
 extern Atomic<float> SwapRedLevel;
 extern Atomic<float> SwapYellowLevel;
 extern float DriveAvail[10];
+// The last reading of each drive, by drive number: shown again while the drive cannot be queried.
+struct DriveReading {
+  float percentFree;
+  float availKb;
+};
+extern DriveReading DriveLastReading[27];
 
 // Sampled figures (host-sized system values)
 extern QWORD ulFreeMemory[50];

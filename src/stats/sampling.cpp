@@ -133,21 +133,25 @@ void SampleStatistics() {
   AmountAllocGraphSize = Clamp(AmountAllocGraphSize);
 }
 
-// A drive that cannot be queried, or has no units, shows as empty: 0 free.
+// A drive that cannot be queried now (a disk unplugged) shows its last reading; one never read,
+// or one with no units, shows 0 free.
 float ComputeFree(SHORT DriveNum, SHORT Index) {
   FSALLOCATE fsaBuf{};
   const bool known = DosQueryFSInfo(static_cast<ULONG>(DriveNum), FSIL_ALLOC, &fsaBuf,
                                     sizeof fsaBuf) == NO_ERROR &&
                      fsaBuf.cUnit != 0;
-  if (!known) {
-    DriveAvail[Index] = 0.0F;
-    return 0.0F;
+  const bool numbered = DriveNum >= 0 && DriveNum < static_cast<SHORT>(std::size(DriveLastReading));
+  DriveReading reading = numbered ? DriveLastReading[DriveNum] : DriveReading{};
+  if (known) {
+    const double freeBytes = static_cast<double>(fsaBuf.cbSector) * fsaBuf.cSectorUnit *
+                             static_cast<double>(fsaBuf.cUnitAvail);
+    reading.availKb = static_cast<float>(freeBytes / kDriveBytesPerKb);
+    reading.percentFree = static_cast<float>(static_cast<float>(fsaBuf.cUnitAvail) /
+                                             static_cast<float>(fsaBuf.cUnit) * 100.0);
+    if (numbered) DriveLastReading[DriveNum] = reading;
   }
-  const double freeBytes = static_cast<double>(fsaBuf.cbSector) * fsaBuf.cSectorUnit *
-                           static_cast<double>(fsaBuf.cUnitAvail);
-  DriveAvail[Index] = static_cast<float>(freeBytes / kDriveBytesPerKb);
-  return static_cast<float>(static_cast<float>(fsaBuf.cUnitAvail) /
-                            static_cast<float>(fsaBuf.cUnit) * 100.0);
+  DriveAvail[Index] = reading.availKb;
+  return reading.percentFree;
 }
 
 void SelectSwapMethod(BOOL totalMemoryMethod) {

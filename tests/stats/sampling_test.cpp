@@ -218,12 +218,24 @@ TEST_F(SamplingTest, ComputeFreeMeasuresTheMappedDrive) {
   EXPECT_NEAR(DriveAvail[0], freeKb, freeKb * 1e-3 + 1.0);
 }
 
-TEST_F(SamplingTest, DriveThatCannotBeQueriedIsEmpty) {
+TEST_F(SamplingTest, DriveNeverReadIsEmpty) {
   DriveAvail[1] = 1234.0F;
   EXPECT_EQ(ComputeFree(4, 1), 0.0F);  // D is not mapped
   EXPECT_EQ(DriveAvail[1], 0.0F);
   EXPECT_EQ(MeasureDriveLevel(14), 0);  // L
   EXPECT_EQ(DriveAvail[9], 0.0F);
+}
+
+TEST_F(SamplingTest, DriveThatGoesAwayKeepsItsLastReading) {
+  host_.MapDrives("D");
+  const float percent = ComputeFree(4, 1);
+  const float freeKb = DriveAvail[1];
+  ASSERT_GT(freeKb, 0.0F);
+  host_.MapDrives("");
+  DriveAvail[1] = 0.0F;
+  EXPECT_EQ(ComputeFree(4, 1), percent);
+  EXPECT_EQ(DriveAvail[1], freeKb);
+  EXPECT_EQ(ComputeFree(5, 2), 0.0F) << "E was never read";
 }
 
 }  // namespace
