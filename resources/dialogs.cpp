@@ -85,12 +85,12 @@ constexpr auto kStatusControls = Join(PictureBorder(), kStatusBody);
 
 // ---- 15017: About
 constexpr std::array<DialogControl, 6> kAboutBody{{
-    Text(kAnyId, "Zyloran v1.2", 40, 60, 80, 10, DT_CENTER | DT_VCENTER),
-    Text(kAnyId, "A turning planet, a clock,", 19, 50, 120, 10, DT_CENTER | DT_TOP),
-    Text(kAnyId, "an alarm and live statistics", 22, 40, 120, 10, DT_CENTER | DT_TOP),
-    Text(kAnyId, "for your desktop.", 22, 30, 120, 10, DT_CENTER | DT_TOP),
-    Button(K::DefaultPushButton, 1, "~Okay...", 25, 17, 35, 15),
-    Button(K::PushButton, 1235, "~Internet Info", 60, 17, 75, 15, kTab),
+    Text(kAnyId, "Zyloran v1.2", 21, 64, 120, 9, DT_CENTER | DT_VCENTER),
+    Text(kAnyId, "A turning planet, a clock,", 21, 55, 120, 9, DT_CENTER | DT_TOP),
+    Text(kAnyId, "an alarm and live statistics", 21, 46, 120, 9, DT_CENTER | DT_TOP),
+    Text(kAnyId, "for your desktop.", 21, 37, 120, 9, DT_CENTER | DT_TOP),
+    Button(K::DefaultPushButton, 1, "~Okay...", 28, 21, 40, 13),
+    Button(K::PushButton, 1235, "~Internet Info", 74, 21, 62, 13, kTab),
 }};
 constexpr auto kAboutControls = Join(PictureBorder(), kAboutBody);
 
