@@ -1,9 +1,6 @@
 // Every picture of the program, as GpiLoadBitmap reads it straight from the resource data,
 // against a general image reader; and blits clipped at the client's edges.
-#include <QImage>
-
-#include "platform/resources.h"
-#include "win_fixture.h"
+#include "bitmap_fixture.h"
 
 namespace zyl::testing {
 namespace {
@@ -12,32 +9,8 @@ constexpr ULONG kLastBitmapId = 20000;
 constexpr ULONG kPlanet170Frame1 = 7201;  // 64 x 64, 256 colours
 constexpr LONG kClientWidth = 258;
 
-QImage Reference(const res::Binary& file) {
-  return QImage::fromData(file.data, static_cast<int>(file.size), "BMP")
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-LONG ReferencePixel(const QImage& image, int x, int y) {
-  return static_cast<LONG>(image.pixel(x, image.height() - 1 - y) & 0xFFFFFFU);
-}
-
-class BitmapDecodeTest : public WinFixture {
+class BitmapDecodeTest : public BitmapFixture {
  protected:
-  void SetUp() override {
-    WinFixture::SetUp();
-    CreateFrame();
-    target_ = WinGetPS(client_);
-    dc_ = DevOpenDC(hab_, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size{0, 0};
-    memory_ = GpiCreatePS(hab_, dc_, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    ASSERT_NE(memory_, NULLHANDLE);
-  }
-  void TearDown() override {
-    GpiDestroyPS(memory_);
-    DevCloseDC(dc_);
-    WinReleasePS(target_);
-    WinFixture::TearDown();
-  }
   // Blits the whole bitmap, unstretched, with its lower-left corner at (x, 0) of the client.
   void BlitAt(ULONG id, LONG x, LONG width, LONG height) {
     HBITMAP hbm = GpiLoadBitmap(target_, NULLHANDLE, id, 0, 0);
@@ -48,18 +21,13 @@ class BitmapDecodeTest : public WinFixture {
     GpiSetBitmap(memory_, NULLHANDLE);
     GpiDeleteBitmap(hbm);
   }
-
-  HDC dc_ = NULLHANDLE;
-  HPS memory_ = NULLHANDLE;
-  HPS target_ = NULLHANDLE;
 };
 
 TEST_F(BitmapDecodeTest, EveryPictureHasTheReadersSizeDepthAndPixels) {
   int checked = 0;
   for (ULONG id = 1; id <= kLastBitmapId; ++id) {
-    const res::Binary* file = res::FindBitmap(id);
-    if (file == nullptr) continue;
-    const QImage reference = Reference(*file);
+    if (res::FindBitmap(id) == nullptr) continue;
+    const QImage reference = Reference(id);
     ASSERT_FALSE(reference.isNull()) << id;
     HBITMAP hbm = GpiLoadBitmap(target_, NULLHANDLE, id, 0, 0);
     BITMAPINFOHEADER info{12, 0, 0, 0, 0};
@@ -100,7 +68,7 @@ TEST_P(BitmapClipTest, DrawsOnlyInsideTheClientAndKeepsTheColumns) {
   const LONG borderLeft = ReadPixel(frame_, 0, 30), borderRight = ReadPixel(frame_, 259, 30);
   const LONG x0 = GetParam().x;
   BlitAt(kPlanet170Frame1, x0, 64, 64);
-  const QImage reference = Reference(*res::FindBitmap(kPlanet170Frame1));
+  const QImage reference = Reference(kPlanet170Frame1);
   for (int y = 0; y < 64; ++y) {
     for (LONG x = 0; x < kClientWidth; ++x) {
       const bool inside = x >= x0 && x < x0 + 64;

@@ -1,9 +1,6 @@
 // Bitmaps from the program's resources through a memory presentation space, blitted into a
 // window: parameters, nearest-neighbour stretching, the transparent back mix, dead handles.
-#include <QImage>
-
-#include "platform/resources.h"
-#include "win_fixture.h"
+#include "bitmap_fixture.h"
 
 namespace zyl::testing {
 namespace {
@@ -24,34 +21,8 @@ constexpr BitmapCase kBitmaps[] = {
     {"Planet170", kPlanet170Frame1, 64, 8},
 };
 
-// The resource decoded here independently, for comparing pixels.
-QImage Reference(ULONG id) {
-  const res::Binary* file = res::FindBitmap(id);
-  return QImage::fromData(file->data, static_cast<int>(file->size), "BMP")
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-LONG ReferencePixel(const QImage& image, int x, int y) {
-  return static_cast<LONG>(image.pixel(x, image.height() - 1 - y) & 0xFFFFFFU);
-}
-
-class BitmapTest : public WinFixture {
+class BitmapTest : public BitmapFixture {
  protected:
-  void SetUp() override {
-    WinFixture::SetUp();
-    CreateFrame();
-    target_ = WinGetPS(client_);
-    dc_ = DevOpenDC(hab_, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL size{0, 0};
-    memory_ = GpiCreatePS(hab_, dc_, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    ASSERT_NE(memory_, NULLHANDLE);
-  }
-  void TearDown() override {
-    GpiDestroyPS(memory_);
-    DevCloseDC(dc_);
-    WinReleasePS(target_);
-    WinFixture::TearDown();
-  }
   // Blits bitmap id into the 64 x 64 square at the client's lower-left corner.
   void BlitIntoSquare(ULONG id) {
     HBITMAP hbm = GpiLoadBitmap(target_, NULLHANDLE, id, 0, 0);
@@ -70,10 +41,6 @@ class BitmapTest : public WinFixture {
     GpiMove(target_, &origin);
     GpiBox(target_, DRO_FILL, &corner, 0, 0);
   }
-
-  HDC dc_ = NULLHANDLE;
-  HPS memory_ = NULLHANDLE;
-  HPS target_ = NULLHANDLE;
 };
 
 class BitmapParametersTest : public BitmapTest, public ::testing::WithParamInterface<BitmapCase> {};
