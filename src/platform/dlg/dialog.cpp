@@ -23,6 +23,7 @@
 #include "platform/dlg.h"
 #include "platform/dlg/dialog_parts.h"
 #include "platform/win.h"
+#include "platform/win/frame_widgets.h"
 #include "platform/win/help_hook.h"
 #include "platform/win/layer.h"
 
@@ -35,40 +36,6 @@ constexpr int kTitleAllowance = 32;
 constexpr int kFrameAllowance = 4;
 // How long a new dialog may take to reach the screen before its procedure goes on regardless.
 constexpr qint64 kExposeWaitMs = 1000;
-
-struct KeyMapping {
-  int qtKey;
-  USHORT virtualKey;
-};
-constexpr KeyMapping kVirtualKeys[] = {
-    {Qt::Key_Return, VK_NEWLINE}, {Qt::Key_Enter, VK_ENTER}, {Qt::Key_Escape, VK_ESC},
-    {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Backspace, VK_BACKSPACE},
-    {Qt::Key_Space, VK_SPACE},    {Qt::Key_Left, VK_LEFT},   {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},   {Qt::Key_F1, VK_F1},
-};
-
-USHORT VirtualKeyOf(int qtKey) {
-  for (const KeyMapping& key : kVirtualKeys) {
-    if (key.qtKey == qtKey) return key.virtualKey;
-  }
-  return 0;
-}
-
-// WM_CHAR: mp1 = flags, repeat count and scan code; mp2 = character and virtual key.
-std::pair<MPARAM, MPARAM> CharMessage(const QKeyEvent& key) {
-  USHORT flags = 0;
-  const USHORT virtualKey = VirtualKeyOf(key.key());
-  if (virtualKey != 0) flags |= KC_VIRTUALKEY;
-  const std::string text = win::ToCp437(key.text());
-  const auto character = static_cast<USHORT>(text.empty() ? 0 : static_cast<UCHAR>(text[0]));
-  if (character != 0) flags |= KC_CHAR;
-  if ((key.modifiers() & Qt::ShiftModifier) != 0) flags |= KC_SHIFT;
-  if ((key.modifiers() & Qt::ControlModifier) != 0) flags |= KC_CTRL;
-  if ((key.modifiers() & Qt::AltModifier) != 0) flags |= KC_ALT;
-  const auto scanCode = static_cast<USHORT>(key.nativeScanCode() & 0xFFU);
-  return {MPFROMLONG(flags | (1U << 16U) | (static_cast<std::uintptr_t>(scanCode) << 24U)),
-          MPFROM2SHORT(character, virtualKey)};
-}
 
 // The platform's keys go to the dialog procedure; the widgets keep the rest.
 class DialogWidget : public QDialog {
@@ -327,8 +294,7 @@ void DialogObject::Command(USHORT commandId) {
 
 bool DialogObject::OnKey(QObject*, QEvent* event) {
   if (dismissed_) return true;
-  const auto [mp1, mp2] = CharMessage(*static_cast<QKeyEvent*>(event));
-  return win::Dispatch(hwnd, WM_CHAR, mp1, mp2) != nullptr;
+  return win::SendChar(hwnd, static_cast<QKeyEvent*>(event), false) != nullptr;
 }
 
 void DialogObject::OnMouseMove(QWidget* receiver, QEvent* event) {

@@ -32,15 +32,11 @@ struct KeyMapping {
 };
 
 constexpr std::array kVirtualKeys{
-    KeyMapping{Qt::Key_Backspace, VK_BACKSPACE},
-    KeyMapping{Qt::Key_Tab, VK_TAB},
-    KeyMapping{Qt::Key_Return, VK_NEWLINE},
-    KeyMapping{Qt::Key_Escape, VK_ESC},
-    KeyMapping{Qt::Key_Space, VK_SPACE},
-    KeyMapping{Qt::Key_Left, VK_LEFT},
-    KeyMapping{Qt::Key_Up, VK_UP},
-    KeyMapping{Qt::Key_Right, VK_RIGHT},
-    KeyMapping{Qt::Key_Down, VK_DOWN},
+    KeyMapping{Qt::Key_Backspace, VK_BACKSPACE}, KeyMapping{Qt::Key_Tab, VK_TAB},
+    KeyMapping{Qt::Key_Backtab, VK_TAB},         KeyMapping{Qt::Key_Return, VK_NEWLINE},
+    KeyMapping{Qt::Key_Escape, VK_ESC},          KeyMapping{Qt::Key_Space, VK_SPACE},
+    KeyMapping{Qt::Key_Left, VK_LEFT},           KeyMapping{Qt::Key_Up, VK_UP},
+    KeyMapping{Qt::Key_Right, VK_RIGHT},         KeyMapping{Qt::Key_Down, VK_DOWN},
     KeyMapping{Qt::Key_Enter, VK_ENTER},
 };
 
@@ -103,8 +99,8 @@ USHORT CharacterOf(const QKeyEvent* event) {
   return 0;
 }
 
-void SendChar(HWND hwnd, const QKeyEvent* event, bool released) {
-  if (hwnd == NULLHANDLE) return;
+MRESULT SendChar(HWND hwnd, const QKeyEvent* event, bool released) {
+  if (hwnd == NULLHANDLE) return nullptr;
   USHORT vk = VirtualKeyOf(event->key());
   USHORT character = CharacterOf(event);
   USHORT flags = KC_SCANCODE;
@@ -115,7 +111,8 @@ void SendChar(HWND hwnd, const QKeyEvent* event, bool released) {
   if (event->modifiers().testFlag(Qt::AltModifier)) flags |= KC_ALT;
   if (released) flags |= KC_KEYUP;
   auto scan = static_cast<USHORT>((event->nativeScanCode() & 0xFFU) << kScanCodeShift);
-  Dispatch(hwnd, WM_CHAR, MPFROM2SHORT(flags, kRepeatOne | scan), MPFROM2SHORT(character, vk));
+  return Dispatch(hwnd, WM_CHAR, MPFROM2SHORT(flags, kRepeatOne | scan),
+                  MPFROM2SHORT(character, vk));
 }
 
 FrameWidget::FrameWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {

@@ -88,8 +88,8 @@ class MinButtonWidget : public QWidget {
 };
 
 // WM_CHAR for a Qt key event (mp1: flags, repeat count and scan code; mp2: character and
-// virtual key).
-void SendChar(HWND hwnd, const QKeyEvent* event, bool released);
+// virtual key); the procedure's answer.
+MRESULT SendChar(HWND hwnd, const QKeyEvent* event, bool released);
 // The virtual key of a Qt key, 0 for character keys.
 USHORT VirtualKeyOf(int qtKey);
 // The character of a key event in code page 437, 0 for none.
