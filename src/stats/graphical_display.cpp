@@ -20,7 +20,6 @@ constexpr const char* kBarLabels[kStatisticCount] = {
     " %2.0f%% Drv. J ", " %2.0f%% Drv. K ", " %2.0f%% Drv. L ",
 };
 
-constexpr int kFirstDriveStatistic = 5;
 constexpr POINTL kBarFrameLow{74, 5};
 constexpr POINTL kBarFrameHigh{166, 18};
 constexpr POINTL kBarStart{75, 6};

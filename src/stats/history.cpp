@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kMemoryStatistics = 5;  // resident, free, available, to allocate, swap
-constexpr int kDriveCStatistic = 5;
-constexpr int kDriveNumberOfC = 3;
 constexpr int kAvailableStatistic = 2;
 constexpr int kAllocStatistic = 3;
 constexpr int kSwapStatistic = 4;
@@ -56,8 +53,8 @@ LevelRule RuleOf(int statistic) {
 
 // Drive statistic 6 (D) and on are recorded only up to the highest drive.
 bool IsRecorded(int statistic) {
-  return statistic <= kDriveCStatistic || statistic - kDriveCStatistic + kDriveNumberOfC <=
-                                              HighDriveLetter.load(std::memory_order_relaxed);
+  return statistic <= kFirstDriveStatistic || statistic - kFirstDriveStatistic + kDriveNumberOfC <=
+                                                  HighDriveLetter.load(std::memory_order_relaxed);
 }
 
 void ShiftHistory(int statistic) {
@@ -68,7 +65,7 @@ void ShiftHistory(int statistic) {
 }
 
 float DriveInUse(int statistic) {
-  const auto drive = static_cast<SHORT>(statistic - kDriveCStatistic + kDriveNumberOfC);
+  const auto drive = static_cast<SHORT>(statistic - kFirstDriveStatistic + kDriveNumberOfC);
   return static_cast<float>(1.0 - ComputeFree(drive, 0) / 100.0);
 }
 
@@ -89,10 +86,10 @@ void AppendHistories() {
       ShiftHistory(s);
     }
   }
-  for (int s = 0; s < kMemoryStatistics; ++s) {
+  for (int s = 0; s < kFirstDriveStatistic; ++s) {
     GraphArrays[s][kNewest] = MemoryFraction(s);
   }
-  for (int s = kDriveCStatistic; s < kStatisticCount; ++s) {
+  for (int s = kFirstDriveStatistic; s < kStatisticCount; ++s) {
     if (IsRecorded(s)) {
       GraphArrays[s][kNewest] = DriveInUse(s);
     }

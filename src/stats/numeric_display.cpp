@@ -24,7 +24,6 @@ constexpr NumericLine kNumericLines[kStatisticCount] = {
     {" Kb Avail on J   ", 21}, {" Kb Avail on K   ", 21}, {" Kb Avail on L   ", 21},
 };
 
-constexpr int kFirstDriveStatistic = 5;
 constexpr POINTL kLineStart{74, 5};
 constexpr POINTL kGraphFrameLow{249, 5};
 constexpr POINTL kGraphFrameHigh{300, 57};

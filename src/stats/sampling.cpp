@@ -22,9 +22,6 @@ constexpr double kDriveBytesPerKb = 1000.0;
 constexpr float kFreeShare = 0.66F;
 constexpr float kSwapFractionAtReference = 0.01F;
 
-constexpr int kFirstDriveStatistic = 5;
-constexpr int kDriveNumberOfC = 3;
-
 struct SwapLevels {
   float red;
   float yellow;

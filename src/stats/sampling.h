@@ -3,6 +3,10 @@
 
 #include "platform/types.h"
 
+// Statistics 0..4 are memory and swap; 5 on are the drives from C, drive number 3.
+constexpr int kFirstDriveStatistic = 5;
+constexpr int kDriveNumberOfC = 3;
+
 void CaptureStartupReferences();  // at window creation
 void CaptureShowReference();      // at every WM_SHOW
 void SampleStatistics();          // every fourth statistics run
