@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "platform/prf.h"
 #include "platform/testing/win_seams.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -27,16 +28,12 @@ class ProfileTest : public ::testing::Test {
   void SetUp() override {
     ResetApplicationState();
     zyl::testing::Reset();
-    char pattern[] = "/tmp/zyl_profile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     Reopen();
   }
 
   void TearDown() override {
     PrfCloseProfile(hini);
     hini = NULLHANDLE;
-    std::filesystem::remove_all(dir_);
   }
 
   // As at the next start: the file is read again and the state starts over.
@@ -45,7 +42,7 @@ class ProfileTest : public ::testing::Test {
       PrfCloseProfile(hini);
     }
     ResetApplicationState();
-    hini = PrfOpenProfile(NULLHANDLE, (dir_ / "ZYLORAN.INI").c_str());
+    hini = PrfOpenProfile(NULLHANDLE, (dir_.path() / "ZYLORAN.INI").c_str());
     ASSERT_NE(hini, NULLHANDLE);
   }
 
@@ -65,7 +62,7 @@ class ProfileTest : public ::testing::Test {
     return text;
   }
 
-  std::filesystem::path dir_;
+  zyl::testing::TempDir dir_;
 };
 
 // ---- every number key: its default when missing, and its value back after a save
@@ -362,12 +359,12 @@ TEST_F(ProfileTest, DamagedFileLoadsTheDefaults) {
     junk.push_back(static_cast<char>((i * 73 + 11) % 256));
   }
   junk += "\n[Zyloran\n=\n==\nCurPlanet\n\x01\x02=\n";
-  std::FILE* file = std::fopen((dir_ / "ZYLORAN.INI").c_str(), "wb");
+  std::FILE* file = std::fopen((dir_.path() / "ZYLORAN.INI").c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fwrite(junk.data(), 1, junk.size(), file);
   std::fclose(file);
   ResetApplicationState();
-  hini = PrfOpenProfile(NULLHANDLE, (dir_ / "ZYLORAN.INI").c_str());
+  hini = PrfOpenProfile(NULLHANDLE, (dir_.path() / "ZYLORAN.INI").c_str());
   ASSERT_NE(hini, NULLHANDLE);
   GetINIInfo();
   EXPECT_EQ(CurPlanet.load(), 107);

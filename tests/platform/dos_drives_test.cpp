@@ -8,8 +8,8 @@
 
 #include "platform/dos.h"
 #include "platform/dos/drives.h"
-#include "platform/dos_temp_dir.h"
 #include "platform/testing/dos_seams.h"
+#include "temp_dir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_temp_dir.h"
 #include "platform/testing/dos_seams.h"
+#include "temp_dir.h"
 
 namespace {
 

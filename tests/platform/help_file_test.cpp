@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
 using zyl::help::HelpFile;
@@ -158,22 +160,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test, ::testing::ValuesIn(kUtf8Cases),
 class HelpFileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zyl_helpfind_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     for (const char* dir : {"prefix/bin", "prefix/share/zyloran", "a", "b"}) {
-      std::filesystem::create_directories(root_ / dir);
+      std::filesystem::create_directories(root_.path() / dir);
     }
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
   void Write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(root_ / path, std::ios::binary) << text;
+    std::ofstream(root_.path() / path, std::ios::binary) << text;
   }
 
   std::vector<std::filesystem::path> Dirs() const {
-    return zyl::help::HelpFileSearchDirs(root_ / "prefix/bin",
-                                         (root_ / "a").string() + ";" + (root_ / "b").string());
+    return zyl::help::HelpFileSearchDirs(
+        root_.path() / "prefix/bin",
+        (root_.path() / "a").string() + ";" + (root_.path() / "b").string());
   }
 
   std::filesystem::path Found() const {
@@ -181,29 +180,29 @@ class HelpFileSearchTest : public ::testing::Test {
     return zyl::help::FindHelpFile("ZYLORAN.HLP", dirs).value_or("");
   }
 
-  std::filesystem::path root_;
+  zyl::testing::TempDir root_;
 };
 
 TEST_F(HelpFileSearchTest, ProgramDirectoryFirstThenDataDirectoryThenHelpPath) {
   Write("b/ZYLORAN.HLP", "::panel 1 b\nb\n");
-  EXPECT_EQ(Found(), root_ / "b/ZYLORAN.HLP");
+  EXPECT_EQ(Found(), root_.path() / "b/ZYLORAN.HLP");
   Write("a/zyloran.hlp", "::panel 1 a\na\n");
-  EXPECT_EQ(Found(), root_ / "a/zyloran.hlp");
+  EXPECT_EQ(Found(), root_.path() / "a/zyloran.hlp");
   Write("prefix/share/zyloran/ZYLORAN.HLP", "::panel 1 s\ns\n");
   EXPECT_EQ(std::filesystem::weakly_canonical(Found()),
-            std::filesystem::weakly_canonical(root_ / "prefix/share/zyloran/ZYLORAN.HLP"));
+            std::filesystem::weakly_canonical(root_.path() / "prefix/share/zyloran/ZYLORAN.HLP"));
   Write("prefix/bin/ZYLORAN.HLP", "::panel 1 p\np\n");
-  EXPECT_EQ(Found(), root_ / "prefix/bin/ZYLORAN.HLP");
+  EXPECT_EQ(Found(), root_.path() / "prefix/bin/ZYLORAN.HLP");
 }
 
 TEST_F(HelpFileSearchTest, HelpPathTakesColonsAndSkipsEmptyEntries) {
-  const auto dirs = zyl::help::HelpFileSearchDirs("", "::" + (root_ / "a").string() + ": ");
+  const auto dirs = zyl::help::HelpFileSearchDirs("", "::" + (root_.path() / "a").string() + ": ");
   ASSERT_EQ(dirs.size(), 1U);
-  EXPECT_EQ(dirs[0], root_ / "a");
+  EXPECT_EQ(dirs[0], root_.path() / "a");
 }
 
 TEST_F(HelpFileSearchTest, DirectoryOfThatNameIsNotTheFile) {
-  std::filesystem::create_directories(root_ / "a/ZYLORAN.HLP");
+  std::filesystem::create_directories(root_.path() / "a/ZYLORAN.HLP");
   EXPECT_EQ(Found(), "");
 }
 

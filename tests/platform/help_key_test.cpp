@@ -18,6 +18,7 @@
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/window_object.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -59,11 +60,8 @@ class HelpKeyOnFrameTest : public ::testing::Test {
     hab_ = WinInitialize(0);
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    char pattern[] = "/tmp/zyl_helpkey_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ / "ZYLORAN.HLP", std::ios::binary) << kFixtureHelp;
-    setenv("HELP", dir_.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+    std::ofstream(dir_.path() / "ZYLORAN.HLP", std::ios::binary) << kFixtureHelp;
+    setenv("HELP", dir_.path().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 
     ASSERT_TRUE(WinRegisterClass(hab_, "HelpKeyClient", ClientProc, 0, 0));
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_BORDER | FCF_ACCELTABLE;
@@ -90,7 +88,6 @@ class HelpKeyOnFrameTest : public ::testing::Test {
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);
     unsetenv("HELP");  // NOLINT(concurrency-mt-unsafe)
-    std::filesystem::remove_all(dir_);
   }
 
   QWidget* ActionBar() const {
@@ -100,7 +97,7 @@ class HelpKeyOnFrameTest : public ::testing::Test {
 
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
-  std::filesystem::path dir_;
+  zyl::testing::TempDir dir_;
   HWND frame_ = NULLHANDLE;
   HWND client_ = NULLHANDLE;
   HWND instance_ = NULLHANDLE;

@@ -15,6 +15,7 @@
 #include "platform/win.h"
 #include "platform/win/help_hook.h"
 #include "platform/win/window_object.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ class HelpManagerTest : public ::testing::Test {
     hab_ = WinInitialize(0);
     ASSERT_NE(hab_, NULLHANDLE);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    char pattern[] = "/tmp/zyl_helpmgr_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     WriteHelpFile(kFixtureHelp);
-    setenv("HELP", dir_.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+    setenv("HELP", dir_.path().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     frame_ = MakeWindow(NULLHANDLE, kFrameId, nullptr);
     client_ = MakeWindow(frame_, FID_CLIENT, ClientProc);
   }
@@ -70,7 +68,6 @@ class HelpManagerTest : public ::testing::Test {
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);
     unsetenv("HELP");  // NOLINT(concurrency-mt-unsafe)
-    std::filesystem::remove_all(dir_);
   }
 
   static HWND MakeWindow(HWND parent, ULONG id, PFNWP proc) {
@@ -82,7 +79,7 @@ class HelpManagerTest : public ::testing::Test {
   }
 
   void WriteHelpFile(const std::string& text) const {
-    std::ofstream(dir_ / "ZYLORAN.HLP", std::ios::binary) << text;
+    std::ofstream(dir_.path() / "ZYLORAN.HLP", std::ios::binary) << text;
   }
 
   HWND Create(const char* library = "ZYLORAN.HLP", void* table = PHELPTABLEFROMID(kHelpTable)) {
@@ -110,7 +107,7 @@ class HelpManagerTest : public ::testing::Test {
 
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
-  std::filesystem::path dir_;
+  zyl::testing::TempDir dir_;
   HWND frame_ = NULLHANDLE;
   HWND client_ = NULLHANDLE;
   ULONG returnCode_ = 0;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_temp_dir.h"
 #include "platform/prf.h"
 #include "platform/prf/write_batch.h"
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 

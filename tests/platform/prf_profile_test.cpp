@@ -8,10 +8,10 @@
 #include <ostream>
 #include <string>
 
-#include "platform/dos_temp_dir.h"
 #include "platform/prf.h"
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
+#include "temp_dir.h"
 
 namespace {
 

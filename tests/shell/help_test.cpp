@@ -16,6 +16,7 @@
 #include "platform/testing/help_seams.h"
 #include "platform/win/help_hook.h"
 #include "platform/win/window_object.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -34,16 +35,12 @@ class HelpTest : public MainWindowTest {
  protected:
   void BeforeCreate() override {
     ASSERT_FALSE(ShippedHelpDir().empty()) << "CTest sets ZYL_SOURCE_DIR to the source tree";
-    char pattern[] = "/tmp/zyl_shellhelp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
     UseHelpDir(ShippedHelpDir());
   }
 
   void TearDown() override {
     MainWindowTest::TearDown();
     unsetenv("HELP");  // NOLINT(concurrency-mt-unsafe)
-    std::filesystem::remove_all(scratch_);
   }
 
   static void UseHelpDir(const std::filesystem::path& dir) {
@@ -52,15 +49,15 @@ class HelpTest : public MainWindowTest {
 
   // A help file of our own in the scratch directory, used from now on.
   void UseHelpFile(const std::string& text) {
-    std::ofstream(scratch_ / "ZYLORAN.HLP", std::ios::binary) << text;
-    UseHelpDir(scratch_);
+    std::ofstream(scratch_.path() / "ZYLORAN.HLP", std::ios::binary) << text;
+    UseHelpDir(scratch_.path());
   }
 
   static zyl::testing::HelpWindowState HelpWindow() {
     return zyl::testing::QueryHelpWindow(hwndHelpInstance);
   }
 
-  std::filesystem::path scratch_;
+  zyl::testing::TempDir scratch_;
 };
 
 // ---- InitHelp
@@ -78,7 +75,7 @@ class InitHelpTest : public HelpTest, public ::testing::WithParamInterface<InitC
 
 TEST_P(InitHelpTest, ReportsAFailureOnceAndLeavesHelpDisabled) {
   const InitCase& c = GetParam();
-  if (c.helpFileMissing) UseHelpDir(scratch_);
+  if (c.helpFileMissing) UseHelpDir(scratch_.path());
   if (c.failingCall != nullptr) zyl::testing::FailNextCalls(c.failingCall, 1);
   InitHelp();
   EXPECT_EQ(fHelpEnabled, c.enabled ? 1U : 0U);
@@ -318,7 +315,7 @@ TEST_F(AboutBoxTest, InternetInfoShowsItsPanelAndLeavesTheBoxOpen) {
 }
 
 TEST_F(AboutBoxTest, InternetInfoDoesNothingWithoutHelp) {
-  UseHelpDir(scratch_);
+  UseHelpDir(scratch_.path());
   InitHelp();
   boxes.clear();
   const ULONG result = RunAboutBox([](HWND dialog) {

@@ -9,6 +9,7 @@
 
 #include "platform/prf.h"
 #include "shell/main_window_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -436,10 +437,8 @@ TEST_F(MainWindowTest, AlarmDialogLeavesTheAlarmMarkAsItSetTheAlarm) {
 }
 
 TEST_F(MainWindowTest, SaveNowRecordsTheFramesPlaceAndTheSettings) {
-  char pattern[] = "/tmp/zyl_save_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
-  hini = PrfOpenProfile(hab.load(), (dir / "ZYLORAN.INI").c_str());
+  const zyl::testing::TempDir dir;
+  hini = PrfOpenProfile(hab.load(), (dir.path() / "ZYLORAN.INI").c_str());
   ASSERT_NE(hini, NULLHANDLE);
   WinSetWindowPos(hwndFrame.load(), HWND_TOP, 120, 340, 0, 0, SWP_MOVE);
   Command(IDM_FAST);
@@ -452,7 +451,6 @@ TEST_F(MainWindowTest, SaveNowRecordsTheFramesPlaceAndTheSettings) {
   EXPECT_EQ(PrfQueryProfileInt(hini, "Zyloran", "PlanetTimer", 0), 250);
   PrfCloseProfile(hini);
   hini = NULLHANDLE;
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheClient) {

@@ -21,6 +21,7 @@
 #include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -39,11 +40,8 @@ class StartupTest : public ::testing::Test {
     zyl::testing::Reset();
     zyl::testing::ResetCurrentDirectories();
     StatusStepMinimumMs = 0;
-    char pattern[] = "/tmp/zyl_startup_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
     zyl::testing::SetMessageBoxHandler([this](const zyl::testing::MessageBoxCall& call) {
       boxes_.push_back(call);
       return MBID_OK;
@@ -61,7 +59,6 @@ class StartupTest : public ::testing::Test {
     zyl::testing::WaitForThreads();
     zyl::testing::Reset();
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
   }
 
   long Run(std::vector<std::string> args = {}) {
@@ -87,7 +84,7 @@ class StartupTest : public ::testing::Test {
                          [&text](const auto& box) { return box.text == text; });
   }
 
-  std::filesystem::path dir_;
+  zyl::testing::TempDir dir_;
   std::filesystem::path previous_;
   std::vector<zyl::testing::MessageBoxCall> boxes_;
   std::vector<ULONG> dialogs_;
