@@ -130,8 +130,8 @@ void SampleStatistics() {
   AmountAllocGraphSize = Clamp(AmountAllocGraphSize);
 }
 
-// A drive that cannot be queried now (a disk unplugged) shows its last reading; one never read,
-// or one with no units, shows 0 free.
+// A drive that cannot be queried now (a disk unplugged) or reports no units shows its last
+// reading; one never read shows 0 free.
 float ComputeFree(SHORT DriveNum, SHORT Index) {
   FSALLOCATE fsaBuf{};
   const bool known = DosQueryFSInfo(static_cast<ULONG>(DriveNum), FSIL_ALLOC, &fsaBuf,

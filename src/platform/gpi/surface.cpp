@@ -18,17 +18,19 @@ void Flush(const std::shared_ptr<Surface>& surface) {
   }
   QWidget* window = surface->widget;
   if (window == nullptr) return;
-  // What lies wholly within one child (the planet, the figures over the client) is painted at
-  // once: a posted update would wake the event loop once more for every run.
-  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  // The client and the controls are child widgets over the surface. What lies wholly within one
+  // of them (the planet, the figures over the client) is painted at once: a posted update would
+  // wake the event loop once more for every run.
+  const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* child : children) {
     if (child->isVisible() && child->geometry().contains(region.boundingRect())) {
       child->repaint(region.translated(-child->pos()));
       return;
     }
   }
+  // Otherwise the window and each child repaint their parts.
   window->update(region);
-  // The client and the controls are child widgets over the surface; each repaints its part.
-  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  for (QWidget* child : children) {
     QRegion part = region.intersected(child->geometry()).translated(-child->pos());
     if (child->isVisible() && !part.isEmpty()) child->update(part);
   }
