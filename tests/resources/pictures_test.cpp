@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <ios>
 #include <optional>
 #include <set>
 #include <string>
@@ -321,6 +323,59 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
     fields.insert(AsKey(bmp.index));
   }
   EXPECT_EQ(fields.size(), 3u);
+}
+
+// ---- the same pictures from every compiler and build type
+
+// The digest of every picture the program carries; it changes only when the generator draws
+// something else on purpose. Look at the contact sheet, then set it to the value reported.
+constexpr std::uint64_t kPicturesDigest = 0x7a768e49859a04e7;
+
+// FNV-1a over 64 bits: enough to tell one set of pictures from another.
+class Digest {
+ public:
+  void Add(const Binary& binary) {
+    AddWord(binary.id);
+    AddWord(binary.size);
+    for (std::size_t i = 0; i < binary.size; ++i) AddByte(binary.data[i]);
+  }
+  std::uint64_t Value() const { return hash_; }
+
+ private:
+  void AddByte(std::uint8_t byte) {
+    hash_ ^= byte;
+    hash_ *= 0x100000001b3ull;
+  }
+  void AddWord(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) AddByte(static_cast<std::uint8_t>(word >> (8 * i)));
+  }
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::vector<const Binary*> EveryPicture() {
+  std::vector<const Binary*> pictures;
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    for (const int id : PlanetPictureIds(planet)) {
+      pictures.push_back(zyl::res::FindBitmap(static_cast<ULONG>(id)));
+    }
+  }
+  for (ULONG id = 12007; id <= 12009; ++id) pictures.push_back(zyl::res::FindBitmap(id));
+  for (ULONG id = 12050; id <= 12054; ++id) pictures.push_back(zyl::res::FindPointer(id));
+  for (const ULONG icon : {12005u, 5555u}) {
+    for (const Binary& image : zyl::res::FindIconImages(icon)) pictures.push_back(&image);
+  }
+  return pictures;
+}
+
+TEST(PictureDigestTest, EveryBuildDrawsTheSamePictures) {
+  Digest digest;
+  for (const Binary* picture : EveryPicture()) {
+    ASSERT_NE(picture, nullptr);
+    digest.Add(*picture);
+  }
+  EXPECT_EQ(digest.Value(), kPicturesDigest)
+      << std::hex << "the pictures' digest is 0x" << digest.Value()
+      << ": this build draws other pictures than the committed ones";
 }
 
 }  // namespace

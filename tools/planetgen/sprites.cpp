@@ -140,7 +140,9 @@ IndexedBitmap DrawStarField(int which) {
   Random random(look.seed);
   for (int i = 0; i < look.stars; ++i) {
     const int x = random.Below(kSpriteSize), y = random.Below(kSpriteSize);
-    const Rgb colour = FromHex(look.colours[random.Below(4)]) * random.Range(0.45, 1.0);
+    const std::uint32_t hue = look.colours[random.Below(4)];
+    const double brightness = random.Range(0.45, 1.0);
+    const Rgb colour = FromHex(hue) * brightness;
     PutStar(picture, x, y, colour);
   }
   for (int i = 0; i < look.bright; ++i) {
