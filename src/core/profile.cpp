@@ -57,13 +57,6 @@ void WriteText(PCSZ key, PCSZ text) { PrfWriteProfileString(hini, kApp, key, tex
 SHORT CutToShort(LONG value) { return static_cast<SHORT>(static_cast<USHORT>(value)); }
 UCHAR CutToByte(LONG value) { return static_cast<UCHAR>(value); }
 
-// The profile keeps the method only; its two colour levels come with it.
-void SetSwapMethod(BOOL totalMemoryMethod) {
-  SwapFileCalcType.store(totalMemoryMethod, std::memory_order_relaxed);
-  SwapRedLevel.store(totalMemoryMethod != 0 ? 0.5F : 6.0F, std::memory_order_relaxed);
-  SwapYellowLevel.store(totalMemoryMethod != 0 ? 0.33F : 3.0F, std::memory_order_relaxed);
-}
-
 void LoadWindowShellNumbers() {
   InitialXPos = QueryTextNumber("XPosition", "5");
   InitialYPos = QueryTextNumber("YPosition", "5");
@@ -109,7 +102,7 @@ void LoadDisplayChoices() {
   StarsActive.store(static_cast<BOOL>(QueryDataNumber("StarsActive", 0)),
                     std::memory_order_relaxed);
   StatsType.store(CutToShort(QueryDataNumber("StatsType", 6132)), std::memory_order_relaxed);
-  SetSwapMethod(static_cast<BOOL>(QueryDataNumber("SwapFileCalcType", 1)));
+  SelectSwapMethod(static_cast<BOOL>(QueryDataNumber("SwapFileCalcType", 1)));
   AboutOn = static_cast<BOOL>(QueryDataNumber("AboutActive", 1));
   PointerOn = static_cast<BOOL>(QueryDataNumber("PointersActive", 1));
 }

@@ -151,7 +151,21 @@ AlarmMessageText AlarmText(const char* text) {
   return message;
 }
 
+struct SwapLevels {
+  float red;
+  float yellow;
+};
+constexpr SwapLevels kTotalMemoryLevels{0.5F, 0.33F};
+constexpr SwapLevels kStartingSizeLevels{6.0F, 3.0F};
+
 }  // namespace
+
+void SelectSwapMethod(BOOL totalMemoryMethod) {
+  const SwapLevels levels = totalMemoryMethod != FALSE ? kTotalMemoryLevels : kStartingSizeLevels;
+  SwapFileCalcType.store(totalMemoryMethod, std::memory_order_relaxed);
+  SwapRedLevel.store(levels.red, std::memory_order_relaxed);
+  SwapYellowLevel.store(levels.yellow, std::memory_order_relaxed);
+}
 
 void ResetApplicationState() {
   hab.store(0, std::memory_order_relaxed);
@@ -199,9 +213,7 @@ void ResetApplicationState() {
   BothStatsLoop = 60;
   DisplayMode = 0;
   HighDriveLetter.store(3, std::memory_order_relaxed);
-  SwapFileCalcType.store(1, std::memory_order_relaxed);
-  SwapRedLevel.store(0.5F, std::memory_order_relaxed);
-  SwapYellowLevel.store(0.33F, std::memory_order_relaxed);
+  SelectSwapMethod(TRUE);
   ulFreeMemoryLen = 50;
   PageSize.store(1.0F, std::memory_order_relaxed);
   StartingAmountAvail = 1.0F;

@@ -98,6 +98,8 @@ extern UCHAR OrigDriveLetter[10];
 extern Atomic<BOOL> SwapFileCalcType;
 extern Atomic<float> SwapRedLevel;
 extern Atomic<float> SwapYellowLevel;
+// The swap-file method (TRUE: total memory, FALSE: starting swap size) with its two levels.
+void SelectSwapMethod(BOOL totalMemoryMethod);
 extern float DriveAvail[10];
 // The last reading of each drive, by drive number: shown again while the drive cannot be queried.
 struct DriveReading {

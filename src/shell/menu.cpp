@@ -14,7 +14,6 @@
 #include "shell/frame_controls.h"
 #include "shell/help.h"
 #include "shell/messages.h"
-#include "stats/sampling.h"
 
 namespace {
 

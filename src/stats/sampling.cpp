@@ -22,13 +22,6 @@ constexpr double kDriveBytesPerKb = 1000.0;
 constexpr float kFreeShare = 0.66F;
 constexpr float kSwapFractionAtReference = 0.01F;
 
-struct SwapLevels {
-  float red;
-  float yellow;
-};
-constexpr SwapLevels kTotalMemoryLevels{0.5F, 0.33F};
-constexpr SwapLevels kStartingSizeLevels{6.0F, 3.0F};
-
 // Less than 1.0 stays; 1.0 or more, or not a number, becomes 1.0.
 float Clamp(float value) { return value < 1.0F ? value : 1.0F; }
 
@@ -149,13 +142,6 @@ float ComputeFree(SHORT DriveNum, SHORT Index) {
   }
   DriveAvail[Index] = reading.availKb;
   return reading.percentFree;
-}
-
-void SelectSwapMethod(BOOL totalMemoryMethod) {
-  const SwapLevels levels = totalMemoryMethod != FALSE ? kTotalMemoryLevels : kStartingSizeLevels;
-  SwapFileCalcType.store(totalMemoryMethod, std::memory_order_relaxed);
-  SwapRedLevel.store(levels.red, std::memory_order_relaxed);
-  SwapYellowLevel.store(levels.yellow, std::memory_order_relaxed);
 }
 
 float MemoryFigure(int statistic) {

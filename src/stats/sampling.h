@@ -11,7 +11,6 @@ void CaptureStartupReferences();  // at window creation
 void CaptureShowReference();      // at every WM_SHOW
 void SampleStatistics();          // every fourth statistics run
 float ComputeFree(SHORT DriveNum, SHORT Index);
-void SelectSwapMethod(BOOL totalMemoryMethod);  // the method and its two levels
 
 // What the displays show of statistic 0..4 (resident, free, available, to allocate, swap) as
 // last sampled: its figure in Kb and its fraction.
