@@ -2,6 +2,7 @@
 #include <array>
 #include <span>
 
+#include "core/ids.h"
 #include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "platform/win.h"
@@ -40,18 +41,19 @@ constexpr DialogControl Entry(USHORT id, const char* text, SHORT x, SHORT y, SHO
   return {K::EntryField, id, text, x, y, cx, cy, kTabGroup, 0, nullptr, -1, limit};
 }
 
-// ---- the picture border shared by the start-up status dialog and the About box
+// ---- the picture border shared by the start-up status dialog and the About box: the
+// thumbnails of the first 27 planets and the three star fields
 constexpr int kBorderPictures = 30;
 constexpr std::array<DialogControl, kBorderPictures> PictureBorder() {
   std::array<DialogControl, kBorderPictures> border{};
   constexpr SHORT kSide = 32;
   int n = 0;
-  ULONG bitmap = 16001;
+  ULONG bitmap = ThumbnailId(101);
   for (SHORT y : {1, 14, 26, 38, 50, 62, 74}) border[n++] = Bitmap(bitmap++, 1, y, kSide, kSide);
   for (SHORT x = 17; x <= 145; x += 16) border[n++] = Bitmap(bitmap++, x, 74, kSide, kSide);
   for (SHORT y : {62, 50, 38, 26, 14, 1}) border[n++] = Bitmap(bitmap++, 145, y, kSide, kSide);
   for (SHORT x = 129; x >= 65; x -= 16) border[n++] = Bitmap(bitmap++, x, 1, kSide, kSide);
-  ULONG stars = 12007;
+  ULONG stars = ID_STARS_TYPE1;
   for (SHORT x : {49, 33, 17}) border[n++] = Bitmap(stars++, x, 1, kSide, kSide);
   return border;
 }
@@ -112,7 +114,7 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(LONG first, const char
   for (std::size_t i = 0; i < N; ++i) {
     const int column = static_cast<int>(i) / kGridRows;
     const int row = static_cast<int>(i) % kGridRows;
-    page[n++] = Bitmap(static_cast<ULONG>(first + static_cast<LONG>(i) + 15900), kThumbX[column],
+    page[n++] = Bitmap(ThumbnailId(first + static_cast<LONG>(i)), kThumbX[column],
                        static_cast<SHORT>(153 - 15 * row), kThumbWidth, kThumbHeight);
   }
   for (std::size_t i = 0; i < N; ++i) {

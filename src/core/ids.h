@@ -90,7 +90,9 @@ constexpr ULONG ID_STARS_TYPE1 = 12007;
 constexpr ULONG ID_STARS_TYPE2 = 12008;
 constexpr ULONG ID_STARS_TYPE3 = 12009;
 constexpr ULONG ID_FIRST_POINTER = 12050;
-constexpr ULONG ID_FIRST_THUMBNAIL = 16001;
+// The three frames (1, 2, 3) and the thumbnail of planet 101..175
+constexpr ULONG FrameBitmapId(LONG planet, int frame) { return (planet - 98) * 100 + frame; }
+constexpr ULONG ThumbnailId(LONG planet) { return planet + 15900; }
 
 // Help
 constexpr ULONG ID_HELP_TABLE = 10000;

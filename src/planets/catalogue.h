@@ -1,12 +1,11 @@
 // The 75 planets: names, resource ids, and the rules that change the current planet.
 #pragma once
 
+#include "core/ids.h"
 #include "platform/types.h"
 
 // The planet's name in code page 437, or nullptr outside 101..175.
 const char* PlanetName(LONG planet);
-constexpr ULONG FrameBitmapId(LONG planet, int frame) { return (planet - 98) * 100 + frame; }
-constexpr ULONG ThumbnailId(LONG planet) { return planet + 15900; }
 bool PlanetSupportsStars(LONG planet);
 ULONG StarFieldBitmap(SHORT starType);
 

@@ -44,7 +44,7 @@ void AdvanceRotation() { CurRotState = CurRotState == 3 ? 1 : static_cast<SHORT>
 
 void DrawFrame(HPS target, HAB anchor) {
   const auto firstFrameId =
-      static_cast<SHORT>((CurPlanet.load(std::memory_order_relaxed) - 100) * 100 + 201);
+      static_cast<SHORT>(FrameBitmapId(CurPlanet.load(std::memory_order_relaxed), 1));
   const SIZEL sizl{0, 0};
   const HDC hdcMemory = DevOpenDC(anchor, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
   const HPS hpsMemory = GpiCreatePS(anchor, hdcMemory, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ids.h"
 #include "platform/resources.h"
 #include "resources/bmp_reader.h"
 
@@ -25,8 +26,8 @@ constexpr int kFirstPlanet = 101;
 constexpr int kLastPlanet = 175;
 const std::set<int> kFullSquarePlanets = {123, 127, 128, 129, 131, 134, 136};
 
-int FrameId(int planet, int frame) { return (planet - 98) * 100 + frame; }
-int ThumbnailId(int planet) { return planet + 15900; }
+int FrameIdOf(int planet, int frame) { return static_cast<int>(FrameBitmapId(planet, frame)); }
+int ThumbnailIdOf(int planet) { return static_cast<int>(ThumbnailId(planet)); }
 
 std::optional<DecodedBitmap> Decode(const Binary* binary, const std::string& what) {
   if (binary == nullptr) {
@@ -73,7 +74,7 @@ std::vector<int> IdsOf(const ResourceSetRow& row) {
     if (row.ids == Ids::Numbered) {
       ids.push_back(n);
     } else {
-      for (int f = 1; f <= 3; ++f) ids.push_back(FrameId(n, f));
+      for (int f = 1; f <= 3; ++f) ids.push_back(FrameIdOf(n, f));
     }
   }
   return ids;
@@ -197,7 +198,7 @@ int BlackPixels(const DecodedBitmap& bmp) {
 }
 
 std::vector<int> PlanetPictureIds(int planet) {
-  return {FrameId(planet, 1), FrameId(planet, 2), FrameId(planet, 3), ThumbnailId(planet)};
+  return {FrameIdOf(planet, 1), FrameIdOf(planet, 2), FrameIdOf(planet, 3), ThumbnailIdOf(planet)};
 }
 
 TEST(PlanetLookTest, FullSquarePlanetsHaveNoBlackAndTheOthersStandOnBlackOnly) {
@@ -254,7 +255,7 @@ double Difference(const Thumb& a, const Thumb& b) {
 std::vector<Thumb> FirstFrames() {
   std::vector<Thumb> frames;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    frames.push_back(Reduce(Bitmap(FrameId(planet, 1))));
+    frames.push_back(Reduce(Bitmap(FrameIdOf(planet, 1))));
   }
   return frames;
 }
@@ -274,7 +275,7 @@ TEST(PlanetLookTest, ThumbnailShowsThePlanetAsItsFirstFrame) {
   constexpr double kMostDifference = 8.0;
   const std::vector<Thumb> frames = FirstFrames();
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Thumb thumbnail = Reduce(Bitmap(ThumbnailId(planet)));
+    const Thumb thumbnail = Reduce(Bitmap(ThumbnailIdOf(planet)));
     EXPECT_LT(Difference(thumbnail, frames[planet - kFirstPlanet]), kMostDifference)
         << "planet " << planet;
   }
@@ -284,8 +285,8 @@ TEST(PlanetLookTest, ThumbnailShowsThePlanetAsItsFirstFrame) {
 // changes the picture, and by about as much as the others.
 TEST(PlanetLookTest, FramesTurnInEvenSteps) {
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Thumb f[3] = {Reduce(Bitmap(FrameId(planet, 1))), Reduce(Bitmap(FrameId(planet, 2))),
-                        Reduce(Bitmap(FrameId(planet, 3)))};
+    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
+                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
     const double steps[3] = {Difference(f[0], f[1]), Difference(f[1], f[2]),
                              Difference(f[2], f[0])};
     const auto [least, most] = std::minmax_element(std::begin(steps), std::end(steps));
@@ -299,7 +300,7 @@ TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
   std::set<std::string> palettes;
   int bitmaps = 0;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const DecodedBitmap bmp = Bitmap(FrameId(planet, 1));
+    const DecodedBitmap bmp = Bitmap(FrameIdOf(planet, 1));
     std::vector<std::uint8_t> bytes;
     for (const Colour& c : bmp.palette) bytes.insert(bytes.end(), {c.r, c.g, c.b});
     std::set<std::uint8_t> used(bmp.index.begin(), bmp.index.end());

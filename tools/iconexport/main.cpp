@@ -5,11 +5,12 @@
 #include <QString>
 #include <cstdio>
 
+#include "core/ids.h"
 #include "platform/resources.h"
 
 namespace {
 
-constexpr ULONG kProgramIcon = 5555;
+constexpr ULONG kProgramIcon = ID_FRAME_RESOURCES;
 constexpr QRgb kTransparentKey = 0xFFFF00FF;
 
 QImage WithTransparency(const QImage& bitmap) {

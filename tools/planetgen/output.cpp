@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/ids.h"
 #include "sprites.h"
 
 namespace planetgen {
@@ -14,12 +15,12 @@ std::vector<Resource> DrawAllResources(const std::vector<PlanetPictures>& planet
   };
   for (const PlanetPictures& p : planets) {
     for (int f = 1; f <= 3; ++f) {
-      const int id = FrameId(p.planet, f);
+      const auto id = static_cast<int>(FrameBitmapId(p.planet, f));
       add(ResourceKind::Bitmap, id, "bitmap-" + std::to_string(id) + ".bmp", p.frames[f - 1]);
     }
   }
   for (const PlanetPictures& p : planets) {
-    const int id = ThumbnailId(p.planet);
+    const auto id = static_cast<int>(ThumbnailId(p.planet));
     add(ResourceKind::Bitmap, id, "bitmap-" + std::to_string(id) + ".bmp", p.thumbnail);
   }
   for (int i = 0; i < kStarFields; ++i) {

@@ -10,9 +10,6 @@
 
 namespace planetgen {
 
-int FrameId(int planet, int frame) { return (planet - 98) * 100 + frame; }
-int ThumbnailId(int planet) { return planet + 15900; }
-
 namespace {
 
 constexpr double kDegree = kPi / 180.0;

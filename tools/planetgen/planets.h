@@ -19,9 +19,6 @@ struct PlanetPictures {
   IndexedBitmap thumbnail;
 };
 
-int FrameId(int planet, int frame);  // frame 1, 2 or 3
-int ThumbnailId(int planet);
-
 std::vector<PlanetPictures> DrawPlanets();
 
 // One look drawn at any size, on any ground: the planets, and the small ones of pointers and icons.

@@ -1,16 +1,17 @@
 // The small pictures that are not planets: star fields, mouse pointers and icons.
 #pragma once
 
+#include "core/ids.h"
 #include "picture.h"
 
 namespace planetgen {
 
-constexpr int kFirstStarField = 12007;
+constexpr int kFirstStarField = ID_STARS_TYPE1;
 constexpr int kStarFields = 3;
-constexpr int kFirstPointer = 12050;
+constexpr int kFirstPointer = ID_FIRST_POINTER;
 constexpr int kPointers = 5;
-constexpr int kAlarmIcon = 12005;
-constexpr int kProgramIcon = 5555;
+constexpr int kAlarmIcon = ID_ALARM_ICON;
+constexpr int kProgramIcon = ID_FRAME_RESOURCES;
 
 IndexedBitmap DrawStarField(int which);  // 0, 1, 2
 IndexedBitmap DrawPointer(int which);    // 0 to 4
