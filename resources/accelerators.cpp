@@ -1,6 +1,7 @@
 // Accelerator table 5555: sixteen shortcuts to eight menu commands.
 #include <array>
 
+#include "core/ids.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -10,17 +11,25 @@ namespace {
 constexpr USHORT kAltChar = AF_CHAR | AF_ALT;
 
 constexpr std::array kMainAccelerators{
-    Accelerator{AF_VIRTUALKEY, VK_F3, 6200},   Accelerator{AF_VIRTUALKEY, VK_UP, 6122},
-    Accelerator{AF_VIRTUALKEY, VK_DOWN, 6123}, Accelerator{AF_VIRTUALKEY, VK_F12, 6121},
-    Accelerator{kAltChar, 'A', 6112},          Accelerator{kAltChar, 'a', 6112},
-    Accelerator{kAltChar, 'p', 6125},          Accelerator{kAltChar, 'P', 6125},
-    Accelerator{kAltChar, 'd', 6300},          Accelerator{kAltChar, 'D', 6300},
-    Accelerator{kAltChar, 'm', 6300},          Accelerator{kAltChar, 'M', 6300},
-    Accelerator{kAltChar, 'x', 6200},          Accelerator{kAltChar, 'X', 6200},
-    Accelerator{kAltChar, 's', 6141},          Accelerator{kAltChar, 'S', 6141},
+    Accelerator{AF_VIRTUALKEY, VK_F3, IDM_EXIT},
+    Accelerator{AF_VIRTUALKEY, VK_UP, IDM_NEXT},
+    Accelerator{AF_VIRTUALKEY, VK_DOWN, IDM_PREVIOUS},
+    Accelerator{AF_VIRTUALKEY, VK_F12, IDM_PLANETS_ACTIVE},
+    Accelerator{kAltChar, 'A', IDM_ALARM_MENU},
+    Accelerator{kAltChar, 'a', IDM_ALARM_MENU},
+    Accelerator{kAltChar, 'p', IDM_PLANET_MENU},
+    Accelerator{kAltChar, 'P', IDM_PLANET_MENU},
+    Accelerator{kAltChar, 'd', IDM_HIDE},
+    Accelerator{kAltChar, 'D', IDM_HIDE},
+    Accelerator{kAltChar, 'm', IDM_HIDE},
+    Accelerator{kAltChar, 'M', IDM_HIDE},
+    Accelerator{kAltChar, 'x', IDM_EXIT},
+    Accelerator{kAltChar, 'X', IDM_EXIT},
+    Accelerator{kAltChar, 's', IDM_SAVE_NOW},
+    Accelerator{kAltChar, 'S', IDM_SAVE_NOW},
 };
 
-constexpr AcceleratorTable kMainTable{5555, kMainAccelerators};
+constexpr AcceleratorTable kMainTable{ID_FRAME_RESOURCES, kMainAccelerators};
 
 }  // namespace
 

@@ -137,7 +137,7 @@ constexpr auto kPage3Controls = PlanetPage<3>(173, "More Planets", 0);
 
 // ---- 15002: alarm settings
 constexpr std::array<DialogControl, 22> kAlarmControls{{
-    {K::Icon, kAnyId, nullptr, 8, 110, 20, 14, kPlain, 12005, nullptr, -1, 0},
+    {K::Icon, kAnyId, nullptr, 8, 110, 20, 14, kPlain, ID_ALARM_ICON, nullptr, -1, 0},
     Button(K::AutoCheckBox, 298, "Alarm Active", 36, 113, 80, 10),
     Text(kAnyId, "Alarm Time:", 8, 98, 48, 12, DT_LEFT | DT_VCENTER),
     {K::DropDownList, 15005, "01", 58, 98, 30, 12, kTabGroup, 0, nullptr, -1, 0},
@@ -194,22 +194,23 @@ constexpr std::array<DialogControl, 10> kDriveControls{{
 constexpr const char* kPlanetsTitle = "Zyloran v1.2: Set Planets";
 
 const DialogTemplate kDialogs[] = {
-    {7601, "Zyloran v1.2 Startup Status", 68, 38, 162, 88, true, kDialogFrame, kDialogStyle,
+    {IDD_STATUS, "Zyloran v1.2 Startup Status", 68, 38, 162, 88, true, kDialogFrame, kDialogStyle,
      nullptr, kStatusControls},
-    {15001, kPlanetsTitle, 10, 45, 356, 180, false, kDialogFrame, kDialogStyle, "8.Helv",
+    {IDD_PLANETS1, kPlanetsTitle, 10, 45, 356, 180, false, kDialogFrame, kDialogStyle, "8.Helv",
      kPage1Controls},
-    {15002, "Set Zyloran v1.2 Alarms", 10, 10, 180, 125, false, kDialogFrame, kDialogStyle,
+    {IDD_ALARM, "Set Zyloran v1.2 Alarms", 10, 10, 180, 125, false, kDialogFrame, kDialogStyle,
      "8.Helv", kAlarmControls},
-    {15016, "Zyloran v1.2: More Planets", 30, 45, 356, 180, false, kDialogFrame, kDialogStyle,
-     "8.Helv", kPage2Controls},
-    {15017, "About Zyloran v1.2", 10, 10, 162, 88, false, kDialogFrame, kDialogStyle, nullptr,
+    {IDD_PLANETS2, "Zyloran v1.2: More Planets", 30, 45, 356, 180, false, kDialogFrame,
+     kDialogStyle, "8.Helv", kPage2Controls},
+    {IDD_ABOUT, "About Zyloran v1.2", 10, 10, 162, 88, false, kDialogFrame, kDialogStyle, nullptr,
      kAboutControls},
-    {15018, "Set Zyloran Path", 10, 10, 155, 125, false, kDialogFrame, kDialogStyle, "8.Helv",
-     kSwapControls},
-    {15019, "Set Max Drive", 10, 10, 140, 95, false, kDialogFrame, kDialogStyle, "8.Helv",
+    {IDD_SWAP_PATH, "Set Zyloran Path", 10, 10, 155, 125, false, kDialogFrame, kDialogStyle,
+     "8.Helv", kSwapControls},
+    {IDD_MAX_DRIVE, "Set Max Drive", 10, 10, 140, 95, false, kDialogFrame, kDialogStyle, "8.Helv",
      kDriveControls},
-    {15023, "Zyloran v1.2: Even More Planets", 45, 45, 356, 180, false, kDialogFrame, kDialogStyle,
-     "8.Helv", std::span<const DialogControl>(kPage3Controls).first(kPage3Controls.size() - 1)},
+    {IDD_PLANETS3, "Zyloran v1.2: Even More Planets", 45, 45, 356, 180, false, kDialogFrame,
+     kDialogStyle, "8.Helv",
+     std::span<const DialogControl>(kPage3Controls).first(kPage3Controls.size() - 1)},
 };
 
 }  // namespace

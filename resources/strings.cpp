@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ids.h"
 #include "platform/resources.h"
 
 namespace zyl::res {
@@ -13,16 +14,16 @@ struct StringEntry {
 };
 
 constexpr std::array kStrings{
-    StringEntry{13000, "Zyloran v1.2"},
-    StringEntry{13001, "Window class could not be registered."},
-    StringEntry{13002, "The standard windows could not be created."},
-    StringEntry{13004, "ZYLORAN.HLP"},
-    StringEntry{13005, "Zyloran v1.2 Help"},
-    StringEntry{13006, "Failed to load help manager."},
-    StringEntry{13007, "Failed to display help panel."},
-    StringEntry{13008, "Failed to load string."},
-    StringEntry{13009, "Failed to open INI file"},
-    StringEntry{13010,
+    StringEntry{IDS_APP_TITLE, "Zyloran v1.2"},
+    StringEntry{IDS_CLASS_NOT_REGISTERED, "Window class could not be registered."},
+    StringEntry{IDS_WINDOWS_NOT_CREATED, "The standard windows could not be created."},
+    StringEntry{IDS_HELP_LIBRARY, "ZYLORAN.HLP"},
+    StringEntry{IDS_HELP_TITLE, "Zyloran v1.2 Help"},
+    StringEntry{IDS_HELP_LOAD_FAILED, "Failed to load help manager."},
+    StringEntry{IDS_HELP_DISPLAY_FAILED, "Failed to display help panel."},
+    StringEntry{IDS_STRING_LOAD_FAILED, "Failed to load string."},
+    StringEntry{IDS_INI_OPEN_FAILED, "Failed to open INI file"},
+    StringEntry{IDS_INI_CLOSE_FAILED,
                 "Failed to close INI file.  You may need to delete Zyloran.ini to save settings in "
                 "the future."},
 };
