@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "core/state.h"
 #include "platform/dlg.h"
@@ -22,6 +23,7 @@ constexpr ULONG ID_BEFORE = 15011;
 constexpr ULONG ID_AFTER = 15012;
 constexpr ULONG ID_OFFSET = 15013;
 constexpr ULONG ID_MESSAGE = 15014;
+constexpr ULONG ID_REFUSAL_BOX = 0;
 constexpr USHORT kTimeFieldLimit = 2;
 constexpr USHORT kMessageLimit = 35;
 constexpr LONG kTimeBufferSize = kTimeFieldLimit + 1;
@@ -72,6 +74,39 @@ bool ReadNumberField(HWND hwndDlg, ULONG id, unsigned* value) {
   char text[kTimeBufferSize] = {};
   WinQueryDlgItemText(hwndDlg, id, kTimeBufferSize, text);
   return std::sscanf(text, "%u", value) == 1;
+}
+
+struct NumberField {
+  ULONG id;
+  unsigned highest;
+  const char* refusal;  // names the field and its range
+};
+constexpr NumberField kHourField{ID_HOUR, 12, "The hour of the alarm time must be from 0 to 12."};
+constexpr NumberField kMinuteField{ID_MINUTE, 59,
+                                   "The minute of the alarm time must be from 0 to 59."};
+constexpr NumberField kOffsetField{ID_OFFSET, 59, "The time offset must be from 0 to 59 minutes."};
+
+void RefuseField(HWND hwndDlg, const NumberField& field) {
+  WinMessageBox(HWND_DESKTOP, hwndDlg, field.refusal, reinterpret_cast<const char*>(szAppName),
+                ID_REFUSAL_BOX, MB_OK | MB_ICONEXCLAMATION);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndDlg, field.id));
+}
+
+// A field that does not read as a number is refused unless it has a fallback.
+bool ReadFieldInRange(HWND hwndDlg, const NumberField& field, unsigned* value,
+                      std::optional<unsigned> fallback = std::nullopt) {
+  if (!ReadNumberField(hwndDlg, field.id, value)) {
+    if (!fallback) {
+      RefuseField(hwndDlg, field);
+      return false;
+    }
+    *value = *fallback;
+  }
+  if (*value > field.highest) {
+    RefuseField(hwndDlg, field);
+    return false;
+  }
+  return true;
 }
 
 void InitAlarmDialog(HWND hwndDlg) {
@@ -128,22 +163,36 @@ void StoreTime(DATETIME* record, AlarmTime time) {
   record->minutes = static_cast<UCHAR>(time.minute);
 }
 
-// The active state and the offset take effect even when the time is then rejected.
+struct EnteredAlarm {
+  AlarmTime time;
+  unsigned offset;
+};
+
+// An offset that does not read as a number keeps the one set before.
+std::optional<EnteredAlarm> ReadEnteredAlarm(HWND hwndDlg) {
+  EnteredAlarm entered{};
+  if (!ReadFieldInRange(hwndDlg, kHourField, &entered.time.hour) ||
+      !ReadFieldInRange(hwndDlg, kMinuteField, &entered.time.minute) ||
+      !ReadFieldInRange(hwndDlg, kOffsetField, &entered.offset, static_cast<unsigned>(Offset))) {
+    return std::nullopt;
+  }
+  return entered;
+}
+
+// Nothing is taken until every field has passed.
 void AcceptAlarm(HWND hwndDlg) {
+  const std::optional<EnteredAlarm> entered = ReadEnteredAlarm(hwndDlg);
+  if (!entered) return;
   AlarmActivated.store(IsChecked(hwndDlg, ID_ALARM_ACTIVE) ? 1 : 0, std::memory_order_relaxed);
-  unsigned offset = 0;
-  if (ReadNumberField(hwndDlg, ID_OFFSET, &offset)) Offset = static_cast<LONG>(offset);
-  AlarmTime entered{};
-  const bool readable = ReadNumberField(hwndDlg, ID_HOUR, &entered.hour) &&
-                        ReadNumberField(hwndDlg, ID_MINUTE, &entered.minute);
-  if (!readable || Offset < 0 || Offset > 59 || entered.hour > 12 || entered.minute > 59) return;
+  Offset = static_cast<LONG>(entered->offset);
   AmPm = IsChecked(hwndDlg, ID_AM) ? 1 : 0;
   TakeAlarmType(hwndDlg);
   OffsetType = IsChecked(hwndDlg, ID_BEFORE) ? 1 : 0;
-  if (AmPm == 0) entered.hour += 12;
-  StoreTime(&Alarm1Saved, entered);
+  AlarmTime time = entered->time;
+  if (AmPm == 0) time.hour += 12;
+  StoreTime(&Alarm1Saved, time);
   DATETIME effective = Alarm1.load();
-  StoreTime(&effective, ApplyOffset(entered, static_cast<unsigned>(Offset), OffsetType == 1));
+  StoreTime(&effective, ApplyOffset(time, entered->offset, OffsetType == 1));
   Alarm1.store(effective);
   WinDismissDlg(hwndDlg, TRUE);
 }

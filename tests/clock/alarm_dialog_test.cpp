@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ids.h"
 #include "core/state.h"
@@ -176,52 +177,141 @@ TEST_P(AlarmTimeTest, SetKeepsTheEnteredTimeAndAppliesTheOffset) {
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, AlarmTimeTest, ::testing::ValuesIn(kAlarmCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct RejectedCase {
+// Every alarm setting the dialog can change, to compare before and after.
+struct AlarmSettings {
+  BOOL activated;
+  LONG offset;
+  BOOL amPm;
+  BOOL type;
+  BOOL offsetType;
+  std::string message;
+  UCHAR savedHour, savedMinute, alarmHour, alarmMinute;
+  bool operator==(const AlarmSettings&) const = default;
+};
+
+AlarmSettings CurrentSettings() {
+  return {AlarmActivated.load(),
+          Offset,
+          AmPm,
+          AlarmType.load(),
+          OffsetType,
+          AlarmMessage.load().data(),
+          Alarm1Saved.hours,
+          Alarm1Saved.minutes,
+          Alarm1.load().hours,
+          Alarm1.load().minutes};
+}
+
+struct RefusedCase {
   const char* name;
+  // As a hand-edited profile leaves them (the dialog shows them), then as typed: nullptr keeps
+  // the shown text.
+  UCHAR savedHour;
+  UCHAR savedMinute;
+  LONG savedOffset;
   const char* hour;
   const char* minute;
   const char* offset;
-  LONG offsetAfter;
+  const char* message;
 };
 
-constexpr RejectedCase kRejectedCases[] = {
-    {"HourThirteen", "13", "00", "05", 5}, {"MinuteSixty", "07", "60", "05", 5},
-    {"OffsetSixty", "07", "00", "60", 60}, {"HourNotANumber", "ab", "00", "05", 5},
-    {"MinuteEmpty", "07", "", "05", 5},
+constexpr const char* kHourRange = "The hour of the alarm time must be from 0 to 12.";
+constexpr const char* kMinuteRange = "The minute of the alarm time must be from 0 to 59.";
+constexpr const char* kOffsetRange = "The time offset must be from 0 to 59 minutes.";
+
+constexpr RefusedCase kRefusedCases[] = {
+    {"ProfileMinute75AndOffset99", 8, 75, 99, nullptr, nullptr, nullptr, kMinuteRange},
+    {"ProfileOffset99", 8, 30, 99, nullptr, nullptr, nullptr, kOffsetRange},
+    {"ProfileHour300CutTo44", 44, 0, 0, nullptr, nullptr, nullptr, kHourRange},
+    {"HourThirteen", 12, 0, 5, "13", "00", "05", kHourRange},
+    {"HourNotANumber", 12, 0, 5, "ab", "00", "05", kHourRange},
+    {"MinuteSixty", 12, 0, 5, "07", "60", "05", kMinuteRange},
+    {"MinuteEmpty", 12, 0, 5, "07", "", "05", kMinuteRange},
+    {"OffsetSixty", 12, 0, 5, "07", "00", "60", kOffsetRange},
 };
 
-class AlarmRejectTest : public AlarmDialogTest,
-                        public ::testing::WithParamInterface<RejectedCase> {};
+class AlarmRefusalTest : public AlarmDialogTest, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  void SetUp() override {
+    AlarmDialogTest::SetUp();
+    const RefusedCase& c = GetParam();
+    Alarm1Saved = DATETIME{c.savedHour, c.savedMinute, 0, 0, 0, 0, 0, 0, 0};
+    Offset = c.savedOffset;
+    zyl::testing::SetMessageBoxHandler([this](const zyl::testing::MessageBoxCall& call) {
+      boxes_.push_back(call);
+      return MBID_OK;
+    });
+  }
 
-// The active state and the offset are taken before the check; nothing else changes.
-TEST_P(AlarmRejectTest, SetStaysOpenWithoutAMessage) {
-  const RejectedCase& c = GetParam();
+  // Changes every other control, then asks for "~Set".
+  static void ChangeEverythingAndSet(HWND dialog) {
+    const RefusedCase& c = GetParam();
+    if (c.hour != nullptr) Enter(dialog, c.hour, c.minute, c.offset);
+    zyl::testing::ClickControl(dialog, kActive);
+    zyl::testing::ClickControl(dialog, kPm);
+    zyl::testing::ClickControl(dialog, kAfter);
+    zyl::testing::ClickControl(dialog, kMessageBoxType);
+    WinSetDlgItemText(dialog, kMessage, "Changed");
+    zyl::testing::ClickControl(dialog, DID_OK);
+  }
+
+  std::vector<zyl::testing::MessageBoxCall> boxes_;
+};
+
+TEST_P(AlarmRefusalTest, SetNamesTheFieldAndItsRangeAndTakesNothing) {
+  const AlarmSettings before = CurrentSettings();
+  HWND focusAfterBox = NULLHANDLE;
+  HWND refusedField = NULLHANDLE;
+  const ULONG result = Run([&](HWND dialog) {
+    ChangeEverythingAndSet(dialog);
+    focusAfterBox = WinQueryFocus(HWND_DESKTOP);
+    const ULONG fieldId = GetParam().message == kHourRange     ? kHour
+                          : GetParam().message == kMinuteRange ? kMinute
+                                                               : kOffset;
+    refusedField = WinWindowFromID(dialog, fieldId);
+  });
+  EXPECT_EQ(result, kStayedOpen);
+  ASSERT_EQ(boxes_.size(), 1U);
+  EXPECT_EQ(boxes_[0].text, GetParam().message);
+  EXPECT_EQ(CurrentSettings(), before);
+  EXPECT_NE(refusedField, NULLHANDLE);
+  EXPECT_EQ(focusAfterBox, refusedField) << "the focus goes back to the refused field";
+}
+
+TEST_P(AlarmRefusalTest, CancelAfterARefusedSetRestoresWhatTheDialogOpenedWith) {
+  const AlarmSettings before = CurrentSettings();
+  const ULONG result = Run([](HWND dialog) {
+    ChangeEverythingAndSet(dialog);
+    zyl::testing::ClickControl(dialog, DID_CANCEL);
+  });
+  EXPECT_EQ(result, FALSE);
+  EXPECT_EQ(CurrentSettings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFields, AlarmRefusalTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmDialogTest, ARefusedFieldPickedAgainIsSet) {
+  Alarm1Saved = DATETIME{8, 75, 0, 0, 0, 0, 0, 0, 0};
+  zyl::testing::SetMessageBoxHandler([](const zyl::testing::MessageBoxCall&) { return MBID_OK; });
+  const ULONG result = Run([](HWND dialog) {
+    zyl::testing::ClickControl(dialog, DID_OK);
+    WinSetDlgItemText(dialog, kMinute, "45");
+    zyl::testing::ClickControl(dialog, DID_OK);
+  });
+  EXPECT_EQ(result, TRUE);
+  EXPECT_EQ(Alarm1.load().hours, 8);
+  EXPECT_EQ(Alarm1.load().minutes, 45);
+}
+
+TEST_F(AlarmDialogTest, ASavedHourThatDoesNotFitPmIsShownOutOfRangeAndRefused) {
+  Alarm1Saved = DATETIME{7, 30, 0, 0, 0, 0, 0, 0, 0};
+  AmPm = 0;
   int boxes = 0;
   zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall&) {
     ++boxes;
     return MBID_OK;
   });
-  const ULONG result = Run([&](HWND dialog) {
-    Enter(dialog, c.hour, c.minute, c.offset);
-    zyl::testing::ClickControl(dialog, kActive);
-    zyl::testing::ClickControl(dialog, kPm);
-    zyl::testing::ClickControl(dialog, DID_OK);
-  });
-  EXPECT_EQ(result, kStayedOpen);
-  EXPECT_EQ(boxes, 0);
-  EXPECT_EQ(AlarmActivated.load(), 1U);
-  EXPECT_EQ(Offset, c.offsetAfter);
-  EXPECT_EQ(AmPm, 1U);
-  EXPECT_EQ(Alarm1Saved.hours, 12);
-  EXPECT_EQ(Alarm1.load().hours, 12);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rejections, AlarmRejectTest, ::testing::ValuesIn(kRejectedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(AlarmDialogTest, ASavedHourThatDoesNotFitPmIsShownOutOfRangeAndRefused) {
-  Alarm1Saved = DATETIME{7, 30, 0, 0, 0, 0, 0, 0, 0};
-  AmPm = 0;
   const ULONG result = Run([](HWND dialog) {
     const std::string shown = ItemText(dialog, kHour);
     EXPECT_EQ(shown.size(), 2U);
@@ -229,19 +319,8 @@ TEST_F(AlarmDialogTest, ASavedHourThatDoesNotFitPmIsShownOutOfRangeAndRefused) {
     zyl::testing::ClickControl(dialog, DID_OK);
   });
   EXPECT_EQ(result, kStayedOpen);
+  EXPECT_EQ(boxes, 1);
   EXPECT_EQ(Alarm1Saved.hours, 7);
-}
-
-TEST_F(AlarmDialogTest, CancelAfterARejectedSetKeepsItsActiveStateAndOffset) {
-  const ULONG result = Run([](HWND dialog) {
-    Enter(dialog, "13", "00", "20");
-    zyl::testing::ClickControl(dialog, kActive);
-    zyl::testing::ClickControl(dialog, DID_OK);
-    zyl::testing::ClickControl(dialog, DID_CANCEL);
-  });
-  EXPECT_EQ(result, FALSE);
-  EXPECT_EQ(AlarmActivated.load(), 1U);
-  EXPECT_EQ(Offset, 20);
 }
 
 TEST_F(AlarmDialogTest, AnOffsetThatIsNoNumberKeepsTheOldOne) {
