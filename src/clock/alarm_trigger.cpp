@@ -1,7 +1,9 @@
-// The alarm rings once in its minute: with a beep tune or a system-modal message box.
+// The alarm rings once a day at its minute: with a beep tune or a system-modal message box.
 #include "clock/alarm_trigger.h"
 
+#include <atomic>
 #include <optional>
+#include <tuple>
 
 #include "core/state.h"
 #include "platform/dos.h"
@@ -18,7 +20,7 @@ constexpr ULONG kTune[] = {100, 150, 200, 100, 50, 100, 150, 100, 50};
 constexpr const char kMessageTitle[] =
     "\xCD\xCD\xCD\xCD\xCD Zyloran v1.2 Message \xCD\xCD\xCD\xCD\xCD\xCD";
 
-// The minute of a clock reading, whole enough that a reading a day apart differs.
+// A clock reading to the minute, ordered in time (the year as the clock record keeps it).
 struct MinuteStamp {
   USHORT year;
   UCHAR month;
@@ -28,25 +30,47 @@ struct MinuteStamp {
   bool operator==(const MinuteStamp&) const = default;
 };
 
+bool Earlier(const MinuteStamp& a, const MinuteStamp& b) {
+  return std::tie(a.year, a.month, a.day, a.hours, a.minutes) <
+         std::tie(b.year, b.month, b.day, b.hours, b.minutes);
+}
+
 // Written and read only by the statistics run.
 std::optional<MinuteStamp> previousReading;
+// The alarm minute that rang last: it comes again when the clock goes back, and does not ring
+// twice.
+std::optional<MinuteStamp> lastRung;
+// Set by the window thread when the runs start again after a pause: the previous reading says
+// nothing about the minutes in between.
+std::atomic<bool> readingsInterrupted{false};
 
 MinuteStamp StampOf(const DATETIME& reading) {
   return {reading.year, reading.month, reading.day, reading.hours, reading.minutes};
 }
 
-// A run rings when it is the first in its minute. The first run after start-up has nothing to
-// compare with: only second 0 counts then, so starting within the alarm minute does not ring.
-bool FirstRunOfMinute(const DATETIME& reading) {
-  const MinuteStamp stamp = StampOf(reading);
-  const bool first = previousReading ? *previousReading != stamp : reading.seconds == 0;
-  previousReading = stamp;
-  return first;
+// The alarm's minute on the day of `day`; none for an alarm time that no clock shows. Alarm
+// hour 24 (and 0, as entered) is the hour the clock calls 0.
+std::optional<MinuteStamp> AlarmMinuteOn(const MinuteStamp& day, const DATETIME& alarm) {
+  if (alarm.hours > 24 || alarm.minutes > 59) return std::nullopt;
+  return MinuteStamp{day.year, day.month, day.day, static_cast<UCHAR>(alarm.hours % 24),
+                     alarm.minutes};
 }
 
-// Alarm hour 24 is the hour the clock calls 0.
-bool InAlarmMinute(const DATETIME& reading, const DATETIME& alarm) {
-  return alarm.hours % 24 == reading.hours && alarm.minutes == reading.minutes;
+// The alarm minute this run has reached: the one passed since the previous run, in its own
+// minute or skipped over by a clock set forward. The first run (after start-up, or after
+// statistics were off) reaches only its own minute, and only at second 0.
+std::optional<MinuteStamp> AlarmMinuteReached(const DATETIME& reading, const DATETIME& alarm) {
+  const MinuteStamp now = StampOf(reading);
+  if (!previousReading) {
+    const std::optional<MinuteStamp> today = AlarmMinuteOn(now, alarm);
+    if (today && *today == now && reading.seconds == 0) return today;
+    return std::nullopt;
+  }
+  for (const MinuteStamp& day : {now, *previousReading}) {
+    const std::optional<MinuteStamp> moment = AlarmMinuteOn(day, alarm);
+    if (moment && Earlier(*previousReading, *moment) && !Earlier(now, *moment)) return moment;
+  }
+  return std::nullopt;
 }
 
 void PlayTune() {
@@ -71,11 +95,13 @@ void ShowAlarmBox() {
 
 void CheckAlarm() {
   const DATETIME reading = datetime.load();
-  const bool firstOfMinute = FirstRunOfMinute(reading);
-  if (AlarmActivated.load(std::memory_order_relaxed) != 1 || !firstOfMinute ||
-      !InAlarmMinute(reading, Alarm1.load())) {
+  if (readingsInterrupted.exchange(false, std::memory_order_relaxed)) previousReading.reset();
+  const std::optional<MinuteStamp> reached = AlarmMinuteReached(reading, Alarm1.load());
+  previousReading = StampOf(reading);
+  if (AlarmActivated.load(std::memory_order_relaxed) != 1 || !reached || reached == lastRung) {
     return;
   }
+  lastRung = reached;
   switch (AlarmType.load(std::memory_order_relaxed)) {
     case kMusic:
       PlayTune();
@@ -88,4 +114,10 @@ void CheckAlarm() {
   }
 }
 
-void ResetAlarmTrigger() { previousReading.reset(); }
+void RestartAlarmReadings() { readingsInterrupted.store(true, std::memory_order_relaxed); }
+
+void ResetAlarmTrigger() {
+  previousReading.reset();
+  lastRung.reset();
+  readingsInterrupted.store(false, std::memory_order_relaxed);
+}

@@ -2,5 +2,7 @@
 #pragma once
 
 void CheckAlarm();  // last step of every statistics run
-// Forgets the previous run's clock reading, as at process start.
+// Called when the statistics runs start again: the minutes they missed are not rung late.
+void RestartAlarmReadings();
+// Forgets the previous run's clock reading and the last ringing, as at process start.
 void ResetAlarmTrigger();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "clock/alarm_dialog.h"
+#include "clock/alarm_trigger.h"
 #include "core/ids.h"
 #include "core/profile.h"
 #include "core/state.h"
@@ -58,7 +59,9 @@ SHORT FlippedStatsType() {
                                                                           : IDM_STATS_NUMERICAL;
 }
 
+// The alarm minutes that passed while statistics were off are not rung late.
 void ApplyStatsMode(const StatsMode& mode) {
+  if (StatsOn == FALSE) RestartAlarmReadings();
   StatsOn = TRUE;
   MarkOnlyInRange(mode.command, IDM_STATS_OFF, IDM_STATS_MOUNTAINOUS);
   StatsType.store(mode.type != 0 ? mode.type : FlippedStatsType(), std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "clock/time_date.h"
 #include "core/state.h"
 #include "platform/dos.h"
 #include "platform/testing/dos_seams.h"
@@ -33,6 +34,7 @@ class AlarmTest : public ::testing::Test {
         [this](ULONG freq, ULONG dur) { beeps_.emplace_back(freq, dur); });
   }
   void TearDown() override {
+    zyl::testing::SetFixedClock(std::nullopt);
     zyl::testing::SetBeepRecorder(nullptr);
     WinTerminate(anchor_);
     zyl::testing::Reset();
@@ -47,9 +49,10 @@ class AlarmTest : public ::testing::Test {
     Alarm1.store(alarm);
   }
 
-  // One statistics run's check with the clock at `reading`.
+  // The clock step and the alarm step of one statistics run, with the clock at `reading`.
   static void RunAt(const DATETIME& reading) {
-    datetime.store(reading);
+    zyl::testing::SetFixedClock(reading);
+    TimeDateUpdate(NULLHANDLE, NULLHANDLE);
     CheckAlarm();
   }
 
@@ -83,6 +86,17 @@ const ConditionRow kConditionRows[] = {
     {"FirstRunWithinTheMinuteDoesNot", 1, 7, 30, std::nullopt, At(7, 30, 1), false},
     {"NextDaySameMinuteRingsAgain", 1, 7, 30, At(7, 30, 5, 21), At(7, 30, 5, 22), true},
     {"HourAwaySameMinuteRings", 1, 7, 30, At(6, 30, 5), At(7, 30, 5), true},
+    {"HourZeroAsEnteredIsMidnight", 1, 0, 5, At(0, 4, 59), At(0, 5, 0), true},
+    {"Hour44NeverRingsAt20", 1, 44, 0, At(19, 59, 59), At(20, 0, 0), false},
+    {"Hour48NeverRingsAtMidnight", 1, 48, 0, At(23, 59, 59, 21), At(0, 0, 0), false},
+    {"Minute75NeverRingsAtTheNextHour", 1, 7, 75, At(7, 59, 59), At(8, 0, 0), false},
+    {"SpringChangeRingsRightAfterTheSkip", 1, 2, 30, At(1, 59, 59), At(3, 0, 0), true},
+    {"ClockSetForwardAcrossTheMinute", 1, 8, 0, At(7, 10, 0), At(9, 0, 0), true},
+    {"ClockSetForwardShortOfTheMinute", 1, 8, 0, At(6, 0, 0), At(7, 59, 0), false},
+    {"ClockSetForwardPastMidnightRingsYesterdays", 1, 23, 55, At(23, 50, 0, 21), At(0, 10, 0),
+     true},
+    {"ClockSetForwardPastMidnightRingsHour24", 1, 24, 5, At(23, 50, 0, 21), At(0, 10, 0), true},
+    {"ClockSetBackAcrossTheMinute", 1, 8, 0, At(9, 0, 0), At(7, 0, 0), false},
 };
 
 class AlarmConditionTest : public AlarmTest, public ::testing::WithParamInterface<ConditionRow> {};
@@ -100,6 +114,62 @@ TEST_P(AlarmConditionTest, RingsInTheFirstRunOfTheAlarmMinute) {
 
 INSTANTIATE_TEST_SUITE_P(Condition, AlarmConditionTest, ::testing::ValuesIn(kConditionRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DayRow {
+  const char* name;
+  UCHAR alarmHours;
+  UCHAR alarmMinutes;
+  std::vector<DATETIME> runs;
+  std::size_t rings;
+};
+const DayRow kDayRows[] = {
+    {"AutumnChangeDoesNotRingTheRepeatedMinute",
+     2,
+     30,
+     {At(2, 29, 59), At(2, 30, 0), At(2, 59, 59), At(2, 0, 0), At(2, 29, 59), At(2, 30, 0),
+      At(2, 30, 1), At(3, 0, 0)},
+     1},
+    {"ClockSetBackAfterRingingDoesNotRingAgain",
+     8,
+     0,
+     {At(7, 59, 59), At(8, 0, 0), At(8, 0, 30), At(7, 55, 0), At(7, 59, 59), At(8, 0, 0)},
+     1},
+    {"ClockSetBackRingsAgainTheNextDay",
+     8,
+     0,
+     {At(8, 0, 0), At(7, 59, 0), At(8, 0, 0), At(7, 59, 59, 23), At(8, 0, 0, 23)},
+     2},
+    {"SpringChangeRingsOnceAfterTheSkip",
+     2,
+     30,
+     {At(1, 59, 58), At(1, 59, 59), At(3, 0, 0), At(3, 0, 1), At(3, 1, 0), At(3, 30, 0)},
+     1},
+};
+
+class AlarmDayTest : public AlarmTest, public ::testing::WithParamInterface<DayRow> {};
+
+TEST_P(AlarmDayTest, RingsOnceADay) {
+  const DayRow& row = GetParam();
+  SetAlarm(row.alarmHours, row.alarmMinutes);
+  AlarmActivated = TRUE;
+  for (const DATETIME& reading : row.runs) {
+    RunAt(reading);
+  }
+  EXPECT_EQ(beeps_.size(), 9 * row.rings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Day, AlarmDayTest, ::testing::ValuesIn(kDayRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmTest, AnAlarmMovedLaterAfterRingingRingsAgainThatDay) {
+  SetAlarm(8, 0);
+  AlarmActivated = TRUE;
+  RunAt(At(8, 0, 0));
+  SetAlarm(8, 5);
+  RunAt(At(8, 4, 59));
+  RunAt(At(8, 5, 0));
+  EXPECT_EQ(beeps_.size(), 18U);
+}
 
 TEST_F(AlarmTest, MusicIsTheNineNoteTune) {
   SetAlarm(7, 30);

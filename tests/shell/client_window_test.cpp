@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "clock/alarm_trigger.h"
 #include "platform/dos/threads.h"
 #include "platform/gpi.h"
 #include "platform/help.h"
@@ -138,6 +139,40 @@ TEST_F(MainWindowTest, NoAboutBoxWhenTheStartupDialogIsOff) {
   AboutOn = 1;
   Tick(ID_TIMER_PLANETS);
   EXPECT_EQ(CountOf(dialogs, IDD_ABOUT), 0);
+}
+
+// ---- the alarm across statistics off and on
+
+// Statistics switched on again after the alarm minute passed while they were off: the alarm does
+// not ring late. While they stay on, a clock set forward across the minute rings.
+TEST_F(MainWindowTest, AlarmMinutePassedWithStatisticsOffIsNotRungLate) {
+  ResetAlarmTrigger();
+  std::vector<ULONG> beeps;
+  zyl::testing::SetBeepRecorder([&](ULONG freq, ULONG) { beeps.push_back(freq); });
+  DATETIME alarm = Alarm1.load();
+  alarm.hours = 8;
+  alarm.minutes = 0;
+  Alarm1.store(alarm);
+  AlarmActivated.store(1);
+  AlarmType.store(1);
+  const auto tickAt = [](UCHAR day, UCHAR hours, UCHAR minutes) {
+    zyl::testing::SetFixedClock(DATETIME{hours, minutes, 0, 0, day, 3, 2031, 0, 2});
+    Tick(ID_TIMER_STATS);
+    zyl::testing::WaitForThreads();
+  };
+  Command(IDM_STATS_NUMERICAL);
+  tickAt(4, 7, 50);
+  Command(IDM_STATS_OFF);
+  tickAt(4, 8, 0);
+  Command(IDM_STATS_NUMERICAL);
+  tickAt(4, 8, 10);
+  const std::size_t lateBeeps = beeps.size();
+  tickAt(5, 7, 10);
+  tickAt(5, 9, 0);
+  zyl::testing::SetBeepRecorder(nullptr);
+  zyl::testing::SetFixedClock(std::nullopt);
+  EXPECT_EQ(lateBeeps, 0U);
+  EXPECT_EQ(beeps.size(), 9U);
 }
 
 // ---- the clock with statistics off
