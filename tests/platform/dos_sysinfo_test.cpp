@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -22,12 +23,15 @@ using zyl::dos::MemInfo;
 constexpr QWORD kKiB = 1024;
 constexpr QWORD kGiB = kKiB * kKiB * kKiB;
 constexpr QWORD kUntouched = 0xDEADBEEFCAFEULL;
+constexpr QWORD kLargest = ~QWORD{0};
+constexpr QWORD kHalfKb = (QWORD{1} << 63) / kKiB;  // 2^63 bytes in kB
 
 // A /proc root of our own with the files the layer reads.
 class FakeProc : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "sys" / "vm");
+    fs::create_directories(root_ / "self");
     zyl::testing::SetProcRoot(root_.string());
   }
   void TearDown() override { zyl::testing::SetProcRoot(""); }
@@ -106,19 +110,66 @@ const SampleRow kSampleRows[] = {
      8000 * kKiB, 4000 * kKiB, 4000 * kKiB, 4000 * kKiB},
     {"AvailableAboveTotalIsNoResident", MemInfoText(4000, 5000, 0, 0), "0\n", 4000 * kKiB, 0,
      5000 * kKiB, 5000 * kKiB},
+    // Absurd figures are the largest there is, and so are sums past 2^64.
+    {"AbsurdFiguresSaturate", MemInfoText(QWORD{1} << 60, 99, 0, 0), "0\n", kLargest,
+     kLargest - 99 * kKiB, 99 * kKiB, 99 * kKiB},
+    {"TooManyDigitsIsTheLargest",
+     "MemTotal: 99999999999999999999 kB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n",
+     "0\n", kLargest, kLargest - kKiB, kKiB, kKiB},
+    {"SumJustBelowTwoToThe64", MemInfoText(1, kHalfKb, kHalfKb, kHalfKb - 1), "0\n", kKiB, 0,
+     kLargest - kKiB + 1, kLargest - kKiB + 1},
+    {"SumAtTwoToThe64Saturates", MemInfoText(1, kHalfKb, kHalfKb, kHalfKb), "0\n", kKiB, 0,
+     kLargest, kLargest},
 };
 
 INSTANTIATE_TEST_SUITE_P(MemInfo, SystemValues, testing::ValuesIn(kSampleRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FakeProc, PageSizeIsTheHostsAndComesFirst) {
+// The figures are bytes, so the page reported is 4096 whatever the host's page is.
+class PageSizes : public FakeProc, public testing::WithParamInterface<QWORD> {
+ protected:
+  void TearDown() override {
+    zyl::testing::SetHostPageSize(0);
+    FakeProc::TearDown();
+  }
+};
+
+TEST_P(PageSizes, ReportedPageIs4096AndFiguresStayInBytes) {
+  zyl::testing::SetHostPageSize(GetParam());
   Write("meminfo", MemInfoText(16000, 6000, 0, 0));
   APIRET rc = 1;
-  const QWORD pageSize = Query(rc)[0];
+  const std::array<QWORD, 12> values = Query(rc);
   ASSERT_EQ(rc, NO_ERROR);
-  EXPECT_GE(pageSize, 4096U);
-  EXPECT_EQ(pageSize & (pageSize - 1), 0U) << "not a power of two: " << pageSize;
+  EXPECT_EQ(values[0], 4096U);
+  EXPECT_EQ(values[QSV_TOTPHYSMEM - QSV_PAGE_SIZE], 16'384'000U);
+  EXPECT_EQ(values[QSV_TOTAVAILMEM - QSV_PAGE_SIZE], 6'144'000U);
 }
+
+// The process's own size in /proc/self/statm is in host pages.
+TEST_P(PageSizes, OwnSizeCountsHostPages) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  constexpr QWORD kOwnBytes = 64 * kKiB * kKiB;
+  // Far above what this process maps, so that nothing it does meanwhile can fail.
+  constexpr QWORD kLeft = QWORD{1} << 44;
+  const QWORD limit = kOwnBytes + kLeft;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) {
+    GTEST_SKIP() << "the address-space limit is below " << limit;
+  }
+  zyl::testing::SetHostPageSize(GetParam());
+  Write("self/statm", std::to_string(kOwnBytes / GetParam()) + " 100 10 1 0 50 0\n");
+  rlimit lowered = saved;
+  lowered.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+  const AllocationLimits limits = zyl::dos::ReadAllocationLimits();
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(limits.addressSpaceLeft, std::optional<std::uint64_t>(kLeft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, PageSizes, testing::Values(4 * kKiB, 16 * kKiB, 64 * kKiB),
+                         [](const auto& info) {
+                           return std::to_string(info.param / kKiB) + "KiB";
+                         });
 
 struct BrokenRow {
   const char* name;
@@ -144,8 +195,6 @@ const BrokenRow kBrokenRows[] = {
     {"NoMemAvailable", "MemTotal: 16000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
     {"NotANumber", "MemTotal: lots kB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
     {"UnknownUnit", "MemTotal: 16 MB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
-    {"Overflowing",
-     "MemTotal: 99999999999999999999 kB\nMemAvailable: 1 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"},
     {"BinaryJunk", "\x01\x02\xFF\n\n:::\n"},
 };
 

@@ -1,5 +1,7 @@
 #include "platform/dos/host.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@ namespace {
 std::mutex settingsMutex;
 std::string procRootOverride;
 std::string driveMapOverride;
+std::uint64_t pageSizeOverride = 0;
 
 std::string Setting(const std::string& override, const char* variable) {
   if (!override.empty()) return override;
@@ -33,6 +36,14 @@ std::optional<std::string> DriveMapSetting() {
   std::lock_guard<std::mutex> lock(settingsMutex);
   std::string map = Setting(driveMapOverride, "ZYLORAN_DRIVES");
   return map.empty() ? std::nullopt : std::optional<std::string>(std::move(map));
+}
+
+std::uint64_t HostPageSize() {
+  {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    if (pageSizeOverride != 0) return pageSizeOverride;
+  }
+  return static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 std::optional<std::string> ReadHostFile(const std::string& path) {
@@ -55,6 +66,11 @@ void SetProcRoot(const std::string& root) {
 void SetDriveMap(const std::string& map) {
   std::lock_guard<std::mutex> lock(zyl::dos::settingsMutex);
   zyl::dos::driveMapOverride = map;
+}
+
+void SetHostPageSize(std::uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(zyl::dos::settingsMutex);
+  zyl::dos::pageSizeOverride = bytes;
 }
 
 }  // namespace zyl::testing

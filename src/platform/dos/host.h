@@ -1,6 +1,7 @@
 // Inside the layer: where the kernel services read the host, and reading its files.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ std::string ProcRoot();
 // The drive map text ("D=/home;E=/media/data"): the test's, else ZYLORAN_DRIVES; nullopt when
 // the drives come from the mounted file systems.
 std::optional<std::string> DriveMapSetting();
+// The host's page size in bytes, in which /proc counts pages: the test's, else the kernel's.
+std::uint64_t HostPageSize();
 // A whole text file of the host; nullopt when it cannot be read.
 std::optional<std::string> ReadHostFile(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "platform/dos/meminfo.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +16,12 @@ namespace {
 constexpr std::uint64_t kKibibyte = 1024;
 constexpr int kStrictOvercommitMode = 2;
 
+constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+
 std::uint64_t Less(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > kLargest / b ? kLargest : a * b;
+}
 
 std::string_view TrimmedBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -25,19 +29,22 @@ std::string_view TrimmedBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// "MemTotal:       16000 kB": the figure in bytes; nullopt for a line of another shape.
+// "MemTotal:       16000 kB": the figure in bytes, an absurdly large one as the largest;
+// nullopt for a line of another shape.
 std::optional<std::uint64_t> FigureOf(std::string_view rest) {
   rest = TrimmedBlanks(rest);
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (error != std::errc() || end == rest.data()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    value = kLargest;
+  } else if (error != std::errc() || end == rest.data()) {
+    return std::nullopt;
+  }
   const std::string_view unit =
       TrimmedBlanks(rest.substr(static_cast<std::size_t>(end - rest.data())));
   if (unit.empty()) return value;
-  if (unit != "kB" || value > std::numeric_limits<std::uint64_t>::max() / kKibibyte) {
-    return std::nullopt;
-  }
-  return value * kKibibyte;
+  if (unit != "kB") return std::nullopt;
+  return SaturatingProduct(value, kKibibyte);
 }
 
 struct Figures {
@@ -70,7 +77,7 @@ std::optional<std::uint64_t> OwnAddressSpace() {
       std::from_chars(statm->data(), statm->data() + statm->size(), pages).ec != std::errc()) {
     return std::nullopt;
   }
-  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  return SaturatingProduct(pages, HostPageSize());
 }
 
 }  // namespace
@@ -112,7 +119,10 @@ AllocationLimits ReadAllocationLimits() {
 
 std::uint64_t ResidentBytes(const MemInfo& info) { return Less(info.memTotal, info.memAvailable); }
 
-std::uint64_t AvailableBytes(const MemInfo& info) { return info.memAvailable + info.swapFree; }
+std::uint64_t AvailableBytes(const MemInfo& info) {
+  return info.memAvailable > kLargest - info.swapFree ? kLargest
+                                                      : info.memAvailable + info.swapFree;
+}
 
 std::uint64_t AllocatableBytes(const MemInfo& info, const AllocationLimits& limits) {
   std::uint64_t allocatable = AvailableBytes(info);

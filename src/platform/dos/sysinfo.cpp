@@ -1,7 +1,5 @@
 // System values from the host's memory figures; 64-bit, so a host with more than 4 GiB shows
 // its real memory.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
@@ -12,12 +10,15 @@ namespace {
 
 constexpr ULONG kFirstIndex = 1;
 constexpr ULONG kLastIndex = QSV_MAXSHMEM;
+// The figures are bytes whatever the host's page, so the page reported is the one the
+// application's "Kb" arithmetic expects, on every host.
+constexpr QWORD kReportedPageSize = 4096;
 
 using SystemValues = std::array<QWORD, kLastIndex + 1>;  // by index; the ones not kept are 0
 
 SystemValues ValuesFrom(const zyl::dos::MemInfo& info, const zyl::dos::AllocationLimits& limits) {
   SystemValues values{};
-  values[QSV_PAGE_SIZE] = static_cast<QWORD>(sysconf(_SC_PAGESIZE));
+  values[QSV_PAGE_SIZE] = kReportedPageSize;
   values[QSV_TOTPHYSMEM] = info.memTotal;
   values[QSV_TOTRESMEM] = zyl::dos::ResidentBytes(info);
   values[QSV_TOTAVAILMEM] = zyl::dos::AvailableBytes(info);

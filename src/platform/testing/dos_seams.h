@@ -1,6 +1,7 @@
 // Test seams of the kernel services. Chosen explicitly by tests; the product never calls them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ void SetBeepRecorder(std::function<void(ULONG freq, ULONG dur)> recorder);
 // file systems, or ZYLORAN_DRIVES, e.g. "C=/;D=/home"); empty text returns to the default.
 void SetProcRoot(const std::string& root);
 void SetDriveMap(const std::string& map);
+// The host page size in which the layer reads /proc's page counts; 0 returns to the kernel's.
+void SetHostPageSize(std::uint64_t bytes);
 // The layer's current drive and directories back to their start (C:\).
 void ResetCurrentDirectories();
 
