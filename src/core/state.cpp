@@ -83,7 +83,6 @@ UCHAR SWAPFILE[kSwapFileSize];
 UCHAR OrigSwapFilePath[256];
 UCHAR OrigDriveLetter[10];
 float DriveAvail[10];
-DriveReading DriveLastReading[27];
 QWORD ulFreeMemory[50];
 Shared<FILESTATUS> fs;
 Shared<DATETIME> datetime;
@@ -245,7 +244,6 @@ void ResetApplicationState() {
   SetText(OrigSwapFilePath, "");
   SetText(OrigDriveLetter, "");
   std::fill(std::begin(DriveAvail), std::end(DriveAvail), 0.0F);
-  std::fill(std::begin(DriveLastReading), std::end(DriveLastReading), DriveReading{});
   std::fill(std::begin(ulFreeMemory), std::end(ulFreeMemory), QWORD{0});
   fs.store(FILESTATUS{});
   datetime.store(DATETIME{});

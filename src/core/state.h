@@ -101,12 +101,6 @@ extern Atomic<float> SwapYellowLevel;
 // The swap-file method (TRUE: total memory, FALSE: starting swap size) with its two levels.
 void SelectSwapMethod(BOOL totalMemoryMethod);
 extern float DriveAvail[10];
-// The last reading of each drive, by drive number: shown again while the drive cannot be queried.
-struct DriveReading {
-  float percentFree;
-  float availKb;
-};
-extern DriveReading DriveLastReading[27];
 
 // Sampled figures (host-sized system values)
 extern QWORD ulFreeMemory[50];

@@ -27,6 +27,7 @@ constexpr LONG kBarTop = 17;
 constexpr double kBarLength = 90.0;
 constexpr POINTL kLabelStart{164, 5};
 constexpr LONG kLabelCount = 11;
+constexpr const char* kNoReadingLabel = " n/a Drv. %c";
 
 constexpr int kMountains = 6;  // statistics 0 to 5
 constexpr int kMountainColumns = 29;
@@ -40,7 +41,7 @@ constexpr LONG kLargestPel = 1000000;
 // Column i of a mountain of newest fraction v; the product in this order makes each mountain a
 // little steeper on the right.
 LONG MountainTop(float v, int column) {
-  const double height = kMountainHeight * v;
+  const double height = kMountainHeight * DrawnFraction(v);
   if (column < kMountainPeakColumn) {
     return TruncateToPel(height * column / kFlankSteps + kMountainBase);
   }
@@ -50,7 +51,30 @@ LONG MountainTop(float v, int column) {
   return TruncateToPel(height * (2 * kFlankSteps - column) / kFlankSteps + kMountainBase);
 }
 
+void DrawBarFrame(HPS hps, LONG color) {
+  GpiMove(hps, &kBarFrameLow);
+  GpiSetColor(hps, color);
+  GpiBox(hps, DRO_OUTLINE, &kBarFrameHigh, 0, 0);
+}
+
+void DrawBarLabel(HPS hps, LONG color, const char* label) {
+  GpiSetColor(hps, color);
+  const auto length = static_cast<LONG>(std::strlen(label));
+  GpiCharStringAt(hps, &kLabelStart, std::min(kLabelCount, length), label);
+}
+
+// A drive that cannot be read: a grey frame with no bar in it, and a label without a figure.
+void DrawNoReadingBar(HPS hps, SHORT statistic) {
+  DrawBarFrame(hps, kNoReadingColor);
+  char szBuffer[128] = {};
+  std::snprintf(szBuffer, sizeof szBuffer, kNoReadingLabel,
+                static_cast<char>('C' + statistic - kFirstDriveStatistic));
+  DrawBarLabel(hps, kNoReadingColor, szBuffer);
+}
+
 }  // namespace
+
+double DrawnFraction(float fraction) { return fraction > 0.0F ? fraction : 0.0; }
 
 LONG TruncateToPel(double value) {
   if (std::isnan(value)) {
@@ -64,32 +88,33 @@ void DrawBarStatistic(HPS hps, SHORT statistic) {
   if (statistic < 0 || statistic >= kStatisticCount) {
     return;
   }
-  GpiMove(hps, &kBarFrameLow);
-  GpiSetColor(hps, CLR_WHITE);
-  GpiBox(hps, DRO_OUTLINE, &kBarFrameHigh, 0, 0);
-  GpiMove(hps, &kBarStart);
-
   double fraction = 0.0;
   double shown = 0.0;
+  LONG color = CLR_WHITE;
   if (statistic >= kFirstDriveStatistic) {
     const SHORT driveLevel = MeasureDriveLevel(statistic);
-    GpiSetColor(hps, LevelColor(statistic, driveLevel));
+    if (IsNoReading(statistic, driveLevel)) {
+      DrawNoReadingBar(hps, statistic);
+      return;
+    }
+    color = LevelColor(statistic, driveLevel);
     fraction = driveLevel / 100.0;
     shown = driveLevel * 1.0;
   } else {
     const float level = MemoryFraction(statistic);
-    GpiSetColor(hps, LevelColor(statistic, level));
-    fraction = level;
+    color = LevelColor(statistic, level);
+    fraction = DrawnFraction(level);
     shown = 100.0 * level;
   }
+  DrawBarFrame(hps, CLR_WHITE);
+  GpiMove(hps, &kBarStart);
+  GpiSetColor(hps, color);
   const POINTL barEnd{TruncateToPel(kBarLength * fraction + kBarStart.x), kBarTop};
+  GpiBox(hps, DRO_FILL, &barEnd, 0, 0);
 
   char szBuffer[128] = {};
   std::snprintf(szBuffer, sizeof szBuffer, kBarLabels[statistic], shown);
-  GpiBox(hps, DRO_FILL, &barEnd, 0, 0);
-  GpiSetColor(hps, CLR_WHITE);
-  const auto length = static_cast<LONG>(std::strlen(szBuffer));
-  GpiCharStringAt(hps, &kLabelStart, std::min(kLabelCount, length), szBuffer);
+  DrawBarLabel(hps, CLR_WHITE, szBuffer);
 }
 
 void DrawMountains(HPS hps) {
@@ -98,12 +123,13 @@ void DrawMountains(HPS hps) {
   GpiMove(hps, &start);
   for (int m = 0; m < kMountains; ++m) {
     const float newest = GraphArrays[m][kHistoryLength - 1];
+    const bool noReading = IsNoReading(m, newest);
     for (int column = 1; column <= kMountainColumns; ++column) {
       ++x;
       const POINTL base{x, kMountainBase};
       GpiMove(hps, &base);
       const POINTL top{x, MountainTop(newest, column)};
-      GpiSetColor(hps, ColorArrays[m][kFirstColorEntry + column]);
+      GpiSetColor(hps, noReading ? kNoReadingColor : ColorArrays[m][kFirstColorEntry + column]);
       GpiBox(hps, DRO_FILL, &top, 0, 0);
     }
   }

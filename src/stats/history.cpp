@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/state.h"
-#include "platform/gpi.h"
 #include "stats/sampling.h"
 
 namespace {
@@ -64,9 +63,14 @@ void ShiftHistory(int statistic) {
             ColorArrays[statistic]);
 }
 
+// The part of the drive in use; a drive that cannot be read records no reading.
 float DriveInUse(int statistic) {
   const auto drive = static_cast<SHORT>(statistic - kFirstDriveStatistic + kDriveNumberOfC);
-  return static_cast<float>(1.0 - ComputeFree(drive, 0) / 100.0);
+  const float percentFree = ComputeFree(drive, 0);
+  if (IsNoReading(statistic, percentFree)) {
+    return kDriveNotReady;
+  }
+  return static_cast<float>(1.0 - percentFree / 100.0);
 }
 
 }  // namespace
@@ -96,8 +100,15 @@ void AppendHistories() {
   }
 }
 
+bool IsNoReading(int statistic, float value) {
+  return statistic >= kFirstDriveStatistic && value < 0.0F;
+}
+
 // Red, then yellow, then dark green: the first test that holds decides; NaN passes none.
 LONG LevelColor(int statistic, float value) {
+  if (IsNoReading(statistic, value)) {
+    return kNoReadingColor;
+  }
   const LevelRule rule = RuleOf(statistic);
   if (Reaches(rule.sense, value, rule.red)) {
     return CLR_RED;

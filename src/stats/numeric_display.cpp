@@ -2,6 +2,7 @@
 #include "stats/numeric_display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/state.h"
@@ -24,6 +25,8 @@ constexpr NumericLine kNumericLines[kStatisticCount] = {
     {" Kb Avail on J   ", 21}, {" Kb Avail on K   ", 21}, {" Kb Avail on L   ", 21},
 };
 
+constexpr const char* kNoReadingLine = "Drive %c: not available";
+
 constexpr POINTL kLineStart{74, 5};
 constexpr POINTL kGraphFrameLow{249, 5};
 constexpr POINTL kGraphFrameHigh{300, 57};
@@ -36,6 +39,7 @@ constexpr char kLargestText[] = "9,999,999,999";
 constexpr int kDigitPlaces = 10;
 constexpr ULONG kHighestDivisor = 1000000000;
 
+// Entries below 0 stand at the base; a drive's entry with no reading is a grey dot there.
 void DrawHistoryGraph(HPS hps, int statistic) {
   GpiSetColor(hps, CLR_WHITE);
   GpiMove(hps, &kGraphFrameLow);
@@ -44,10 +48,30 @@ void DrawHistoryGraph(HPS hps, int statistic) {
     const LONG x = kGraphFirstColumn + column;
     const POINTL base{x, kGraphBase};
     GpiMove(hps, &base);
-    const POINTL top{x, TruncateToPel(kGraphHeight * GraphArrays[statistic][column] + kGraphBase)};
-    GpiSetColor(hps, ColorArrays[statistic][column]);
+    const float entry = GraphArrays[statistic][column];
+    const POINTL top{x, TruncateToPel(kGraphHeight * DrawnFraction(entry) + kGraphBase)};
+    GpiSetColor(hps,
+                IsNoReading(statistic, entry) ? kNoReadingColor : ColorArrays[statistic][column]);
     GpiBox(hps, DRO_FILL, &top, 0, 0);
   }
+}
+
+// The line of a drive that cannot be read has no figure, so that it cannot pass for a full one.
+void DrawNoReadingLine(HPS hps, SHORT statistic) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, kNoReadingLine,
+                static_cast<char>('C' + statistic - kFirstDriveStatistic));
+  GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(std::strlen(text)), text);
+}
+
+void DrawFigureLine(HPS hps, SHORT statistic, float value) {
+  const NumericLine& line = kNumericLines[statistic];
+  UCHAR szBuffer[128] = {};
+  NumFormatting2(szBuffer, value);
+  auto* text = reinterpret_cast<char*>(szBuffer);
+  std::strncat(text, line.suffix, sizeof szBuffer - std::strlen(text) - 1);
+  const auto length = static_cast<LONG>(std::strlen(text));
+  GpiCharStringAt(hps, &kLineStart, std::min(line.count, length), text);
 }
 
 // Records the colour in force; a presentation space that is gone has none to record.
@@ -75,13 +99,11 @@ void DrawNumericStatistic(HPS hps, SHORT statistic) {
   }
   GpiSetColor(hps, LevelColor(statistic, level));
 
-  const NumericLine& line = kNumericLines[statistic];
-  UCHAR szBuffer[128] = {};
-  NumFormatting2(szBuffer, value);
-  auto* text = reinterpret_cast<char*>(szBuffer);
-  std::strncat(text, line.suffix, sizeof szBuffer - std::strlen(text) - 1);
-  const auto length = static_cast<LONG>(std::strlen(text));
-  GpiCharStringAt(hps, &kLineStart, std::min(line.count, length), text);
+  if (IsNoReading(statistic, level)) {
+    DrawNoReadingLine(hps, statistic);
+  } else {
+    DrawFigureLine(hps, statistic, value);
+  }
 
   if (StatsBoth.load(std::memory_order_relaxed) != FALSE) {
     CaptureLevelColor(hps, statistic);

@@ -33,6 +33,17 @@ void QuerySystemValues() {
   }
 }
 
+// A reference of 0 (no readable figures when the window was created) is taken from the first
+// sample that has a figure, so that the fractions do not stay at 0 for the whole run.
+void TakeMissingReferences() {
+  if (!(StartingAmountAvail > 0.0F)) {
+    StartingAmountAvail = AmountAvail;
+  }
+  if (!(StartingAmountAlloc > 0.0F)) {
+    StartingAmountAlloc = AmountAlloc;
+  }
+}
+
 // A page size of 0 (no successful query yet) keeps the divisor it had.
 void UpdatePageSize() {
   if (ulFreeMemory[kPageSizeEntry] != 0) {
@@ -115,6 +126,7 @@ void SampleStatistics() {
   AmountFree = (AmountTotal - AmountRes) * kFreeShare;
   AmountAvail = InPages(kAvailableEntry);
   AmountAlloc = InKb(ulFreeMemory[kMaxSharedEntry]);
+  TakeMissingReferences();
   ComputeMemoryFractions();
   ComputeSwapFraction();
   AmountResGraphSize = Clamp(AmountResGraphSize);
@@ -123,25 +135,21 @@ void SampleStatistics() {
   AmountAllocGraphSize = Clamp(AmountAllocGraphSize);
 }
 
-// A drive that cannot be queried now (a disk unplugged) or reports no units shows its last
-// reading; one never read shows 0 free.
+// A drive that cannot be queried now (unmounted, its directory gone) or that reports no units
+// has no reading, and no free space.
 float ComputeFree(SHORT DriveNum, SHORT Index) {
   FSALLOCATE fsaBuf{};
-  const bool known = DosQueryFSInfo(static_cast<ULONG>(DriveNum), FSIL_ALLOC, &fsaBuf,
-                                    sizeof fsaBuf) == NO_ERROR &&
-                     fsaBuf.cUnit != 0;
-  const bool numbered = DriveNum >= 0 && DriveNum < static_cast<SHORT>(std::size(DriveLastReading));
-  DriveReading reading = numbered ? DriveLastReading[DriveNum] : DriveReading{};
-  if (known) {
-    const double freeBytes = static_cast<double>(fsaBuf.cbSector) * fsaBuf.cSectorUnit *
-                             static_cast<double>(fsaBuf.cUnitAvail);
-    reading.availKb = static_cast<float>(freeBytes / kDriveBytesPerKb);
-    reading.percentFree = static_cast<float>(static_cast<float>(fsaBuf.cUnitAvail) /
-                                             static_cast<float>(fsaBuf.cUnit) * 100.0);
-    if (numbered) DriveLastReading[DriveNum] = reading;
+  if (DosQueryFSInfo(static_cast<ULONG>(DriveNum), FSIL_ALLOC, &fsaBuf, sizeof fsaBuf) !=
+          NO_ERROR ||
+      fsaBuf.cUnit == 0) {
+    DriveAvail[Index] = 0.0F;
+    return kDriveNotReady;
   }
-  DriveAvail[Index] = reading.availKb;
-  return reading.percentFree;
+  const double fTotalFree = static_cast<double>(fsaBuf.cbSector) * fsaBuf.cSectorUnit *
+                            static_cast<double>(fsaBuf.cUnitAvail) / kDriveBytesPerKb;
+  DriveAvail[Index] = static_cast<float>(fTotalFree);
+  return static_cast<float>(static_cast<float>(fsaBuf.cUnitAvail) /
+                            static_cast<float>(fsaBuf.cUnit) * 100.0);
 }
 
 float MemoryFigure(int statistic) {

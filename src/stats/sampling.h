@@ -7,6 +7,9 @@
 constexpr int kFirstDriveStatistic = 5;
 constexpr int kDriveNumberOfC = 3;
 
+// What ComputeFree returns for a drive that cannot be read; no real percentage is below 0.
+constexpr float kDriveNotReady = -1.0F;
+
 void CaptureStartupReferences();  // at window creation
 void CaptureShowReference();      // at every WM_SHOW
 void SampleStatistics();          // every fourth statistics run
@@ -16,5 +19,6 @@ float ComputeFree(SHORT DriveNum, SHORT Index);
 // last sampled: its figure in Kb and its fraction.
 float MemoryFigure(int statistic);
 float MemoryFraction(int statistic);
-// Drive statistic 5..14 measured afresh: its free percentage truncated, DriveAvail filled.
+// Drive statistic 5..14 measured afresh: its free percentage truncated (below 0 when it cannot
+// be read), DriveAvail filled.
 SHORT MeasureDriveLevel(int statistic);

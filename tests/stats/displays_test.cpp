@@ -1,7 +1,10 @@
 // Pixels of one run of each display, read back from the frame's surface.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/state.h"
@@ -15,6 +18,7 @@
 namespace {
 
 using zyl::testing::kRgbBlack;
+constexpr LONG kRgbPaleGray = 0xCCCCCC;
 using zyl::testing::kRgbDarkGreen;
 using zyl::testing::kRgbRed;
 using zyl::testing::kRgbWhite;
@@ -196,18 +200,168 @@ TEST_F(DisplaysTest, SixMountainsFromX75To248WithFullHeightAt21) {
   EXPECT_EQ(Pixel(74, 1), kRgbBlack);
 }
 
-// A negative swap fraction (starting-size method) draws the bar left of its start and the
-// fifth mountain downward from the base line; an absurd one draws no wider than that.
-TEST_F(DisplaysTest, NegativeFractionsDrawBelowTheirBase) {
-  SwapGraphSize = -1000.0F;
-  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 4); });
-  EXPECT_EQ(Pixel(75, 10), kRgbDarkGreen);
-  EXPECT_EQ(Pixel(76, 10), kRgbBlack);
+// A negative swap fraction (starting-size method) draws an empty bar and an empty fifth
+// mountain at their bases, however absurd it is: never left of the bar or below the base line.
+TEST_F(DisplaysTest, NegativeFractionsDrawEmptyAtTheirBase) {
+  FillFrame(CLR_BLUE, {1, 1}, {73, 64});
+  for (const float fraction : {-0.5F, -1000.0F, -1e30F}) {
+    SwapGraphSize = fraction;
+    DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 4); });
+    EXPECT_EQ(Pixel(75, 10), kRgbDarkGreen) << fraction;
+    EXPECT_EQ(Pixel(76, 10), kRgbBlack) << fraction;
+    EXPECT_EQ(Pixel(73, 10), 0x0000FF) << fraction;
 
-  SwapGraphArray[49] = -1e30F;
+    SwapGraphArray[49] = fraction;
+    DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
+    for (LONG x = 191; x <= 219; ++x) {
+      EXPECT_EQ(Pixel(x, 1), kRgbDarkGreen) << fraction << " at " << x;
+      EXPECT_EQ(Pixel(x, 2), kRgbBlack) << fraction << " at " << x;
+    }
+    EXPECT_EQ(Pixel(73, 1), 0x0000FF) << fraction;
+  }
+}
+
+// The history graph of Both mode keeps a negative entry on its base line too.
+TEST_F(DisplaysTest, NegativeHistoryEntriesStandOnTheGraphsBase) {
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 309, 111, SWP_SIZE | SWP_MOVE));
+  zyl::testing::PumpMessages();
+  cxClient = 307;
+  StatsBoth = TRUE;
+  SwapGraphArray[10] = -1.0F;
+  SwapGraphArray[11] = -1e30F;
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 4); });
+  for (const LONG x : {260, 261}) {
+    EXPECT_EQ(Pixel(x, 6), kRgbDarkGreen) << x;
+    EXPECT_EQ(Pixel(x, 5), kRgbWhite) << "the frame's bottom edge stays whole, " << x;
+    EXPECT_EQ(Pixel(x, 4), kRgbBlack) << x;
+  }
+}
+
+// The same memory on 4, 16 and 64 KiB pages gives the same lines, bars, graphs, mountains and
+// colours: 16,000 kB of memory, 6,400 kB available and 3,000 kB of 4,000 kB of swap in use.
+enum class Display { Text, Bar, Mountains, Both };
+void PrintTo(Display display, std::ostream* os) { *os << static_cast<int>(display); }
+constexpr QWORD kPageSizes[] = {4096, 16384, 65536};
+constexpr Display kDisplays[] = {Display::Text, Display::Bar, Display::Mountains, Display::Both};
+
+class PageSizeDisplaysTest : public DisplaysTest,
+                             public ::testing::WithParamInterface<std::tuple<QWORD, Display>> {
+ protected:
+  void SetUp() override {
+    DisplaysTest::SetUp();
+    zyl::testing::SetHostPageSize(std::get<0>(GetParam()));
+    host_.SetMemInfo(16000, 6400, 4000, 1000);
+    std::strcpy(reinterpret_cast<char*>(SWAPFILE), "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
+    CaptureStartupReferences();
+    CaptureShowReference();
+    SampleStatistics();
+    AppendHistories();
+  }
+  void TearDown() override {
+    zyl::testing::SetHostPageSize(0);
+    DisplaysTest::TearDown();
+  }
+};
+
+TEST_P(PageSizeDisplaysTest, ShowTheSameAsOnFourKilobytePages) {
+  switch (std::get<1>(GetParam())) {
+    case Display::Text: {
+      // 9,830,400 bytes resident of 16,384,000: 0.6, red.
+      DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 0); });
+      const std::vector<LONG> resident = Line();
+      EXPECT_EQ(resident, ReferenceText(CLR_RED, kLineStart, "9,830 Kb resident   ", kLineArea));
+      DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 2); });
+      const std::vector<LONG> available = Line();
+      EXPECT_EQ(available,
+                ReferenceText(CLR_DARKGREEN, kLineStart, "7,577 Kb avail.     ", kLineArea));
+      DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 4); });
+      const std::vector<LONG> swap = Line();
+      EXPECT_EQ(swap, ReferenceText(CLR_DARKGREEN, kLineStart, "3,000 Kb swap file  ", kLineArea));
+      break;
+    }
+    case Display::Bar: {
+      DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 0); });
+      EXPECT_EQ(Pixel(129, 10), kRgbRed) << "90 x 0.6 + 75";
+      EXPECT_EQ(Pixel(130, 10), kRgbBlack);
+      DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 1); });
+      EXPECT_EQ(Pixel(98, 10), kRgbYellow) << "free: 0.66 of 6,553.6 of 16,384, 0.264";
+      EXPECT_EQ(Pixel(99, 10), kRgbBlack);
+      DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 4); });
+      EXPECT_EQ(Pixel(91, 10), kRgbDarkGreen) << "swap: 3,000 of 16,384, 0.183";
+      EXPECT_EQ(Pixel(92, 10), kRgbBlack);
+      break;
+    }
+    case Display::Mountains: {
+      DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
+      // Peaks (column 16) at 20 x fraction + 1: resident 13, free 6, available and to
+      // allocate 21, swap 4.
+      const LONG peaks[] = {13, 6, 21, 21, 4};
+      for (int m = 0; m < 5; ++m) {
+        const LONG x = 75 + 29 * m + 15;
+        EXPECT_EQ(Pixel(x, peaks[m]), kRgbDarkGreen) << m;
+        EXPECT_EQ(Pixel(x, peaks[m] + 1), kRgbBlack) << m;
+      }
+      break;
+    }
+    case Display::Both: {
+      ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 309, 111, SWP_SIZE | SWP_MOVE));
+      zyl::testing::PumpMessages();
+      cxClient = 307;
+      StatsBoth = TRUE;
+      DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 0); });
+      const std::vector<LONG> line = Line();
+      EXPECT_EQ(AmtResColorArray[49], CLR_RED);
+      EXPECT_EQ(Pixel(299, 35), kRgbRed) << "49 x 0.6 + 6";
+      EXPECT_EQ(Pixel(299, 36), kRgbBlack);
+      EXPECT_EQ(Pixel(298, 6), kRgbDarkGreen) << "the older entries are 0";
+      EXPECT_EQ(Pixel(298, 7), kRgbBlack);
+      EXPECT_EQ(line, ReferenceText(CLR_RED, kLineStart, "9,830 Kb resident   ", kLineArea));
+      break;
+    }
+  }
+}
+
+std::string PageAndDisplay(const ::testing::TestParamInfo<std::tuple<QWORD, Display>>& info) {
+  const char* const names[] = {"Text", "Bar", "Mountains", "Both"};
+  return std::to_string(std::get<0>(info.param) / 1024) + "KiB" +
+         names[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSizeDisplaysTest,
+                         ::testing::Combine(::testing::ValuesIn(kPageSizes),
+                                            ::testing::ValuesIn(kDisplays)),
+                         PageAndDisplay);
+
+// A drive that cannot be read shows a line, a bar and a mountain that no reading can give.
+TEST_F(DisplaysTest, DriveWithNoReadingIsNotAvailableInGrey) {
+  host_.MapDrives("");
+  HighDriveLetter = 4;
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 6); });
+  const std::vector<LONG> line = Line();
+  EXPECT_EQ(line, ReferenceText(CLR_PALEGRAY, kLineStart, "Drive D: not available", kLineArea));
+  for (LONG y = 1; y < 20; ++y) {
+    for (LONG x = 249; x < kClientWidth; ++x) {
+      ASSERT_EQ(Pixel(x, y), kRgbBlack) << "the line ends left of the graph, " << x << "," << y;
+    }
+  }
+
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 6); });
+  for (const POINTL corner : {POINTL{74, 5}, POINTL{166, 5}, POINTL{74, 18}, POINTL{166, 18}}) {
+    EXPECT_EQ(Pixel(corner.x, corner.y), kRgbPaleGray) << corner.x << "," << corner.y;
+  }
+  for (LONG x = 75; x <= 163; ++x) {
+    EXPECT_EQ(Pixel(x, 10), kRgbBlack) << "no bar, not even at its start: " << x;
+  }
+  const PixelRect label{167, 1, 258, 20};
+  const std::vector<LONG> shown = Snapshot(frame_, label);
+  EXPECT_EQ(shown, ReferenceText(CLR_PALEGRAY, {164, 5}, " n/a Drv. D", label));
+
+  DriveCGraphArray[49] = kDriveNotReady;
   DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
-  EXPECT_EQ(Pixel(200, 1), kRgbDarkGreen);
-  EXPECT_EQ(Pixel(200, 2), kRgbBlack);
+  for (LONG x = 220; x <= 248; ++x) {
+    EXPECT_EQ(Pixel(x, 1), kRgbPaleGray) << x;
+    EXPECT_EQ(Pixel(x, 2), kRgbBlack) << x;
+  }
 }
 
 }  // namespace

@@ -72,6 +72,11 @@ class FakeHost {
     SetDriveMap(map);
   }
 
+  // Removes the host directory of drive D to L, as an unplugged disk's mount point goes away.
+  void RemoveDrive(char letter) {
+    std::filesystem::remove_all(root_ / std::string(1, static_cast<char>(letter + 32)));
+  }
+
   std::string DriveC() const { return (root_ / "c").string(); }
 
   static struct statvfs FileSystemOf(const std::string& path) {

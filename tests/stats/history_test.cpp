@@ -46,6 +46,8 @@ constexpr LevelRow kLevelRows[] = {
     {"ResidentNaNIsGreen", 0, kNaN, TRUE, CLR_DARKGREEN},
     {"FreeNaNIsGreen", 1, kNaN, TRUE, CLR_DARKGREEN},
     {"DriveNaNIsGreen", 5, kNaN, TRUE, CLR_DARKGREEN},
+    {"DriveWithNoReadingIsGrey", 7, kDriveNotReady, TRUE, CLR_PALEGRAY},
+    {"NegativeSwapKeepsItsLevel", 4, -1.0F, FALSE, CLR_DARKGREEN},
 };
 
 class LevelColorTest : public ::testing::TestWithParam<LevelRow> {
@@ -129,7 +131,7 @@ TEST_F(HistoryTest, AppendShiftsRecordedStatisticsAndKeepsTheNewestColour) {
   }
 }
 
-TEST_F(HistoryTest, OnlyDriveCIsRecordedByDefaultAndAnUnreadyDriveRecordsFull) {
+TEST_F(HistoryTest, OnlyDriveCIsRecordedByDefaultAndAnUnreadyDriveRecordsNoReading) {
   host_.MapDrives("");
   NumberEntries();
   AppendHistories();
@@ -139,7 +141,9 @@ TEST_F(HistoryTest, OnlyDriveCIsRecordedByDefaultAndAnUnreadyDriveRecordsFull) {
   }
   HighDriveLetter = 12;
   AppendHistories();
-  EXPECT_EQ(GraphArrays[14][49], 1.0F);  // L has no file system: nothing free
+  EXPECT_EQ(GraphArrays[14][49], kDriveNotReady) << "L has no file system, so no reading";
+  EXPECT_TRUE(IsNoReading(14, GraphArrays[14][49]));
+  EXPECT_GE(GraphArrays[5][49], 0.0F);
 }
 
 }  // namespace

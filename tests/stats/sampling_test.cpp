@@ -1,7 +1,6 @@
 #include "stats/sampling.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,12 +14,7 @@ namespace {
 
 class SamplingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetApplicationState();
-    if (::sysconf(_SC_PAGESIZE) != 4096) {
-      GTEST_SKIP() << "the figures below assume 4096-byte pages";
-    }
-  }
+  void SetUp() override { ResetApplicationState(); }
   void TearDown() override { ResetApplicationState(); }
 
   static void SetSwapFile(const char* path) {
@@ -172,15 +166,47 @@ TEST_F(SamplingTest, BadMemInfoKeepsThePreviousFractions) {
   }
 }
 
-TEST_F(SamplingTest, StartupCaptureWithoutMemInfoLeavesUsableReferences) {
-  host_.RemoveMemInfo();
+// Without readable figures when the window is made, the references wait for the first good
+// reading instead of staying 0, which would hold both fractions at 0 for the whole run.
+struct UnreadableStartRow {
+  const char* name;
+  const char* meminfo;  // nullptr: no file
+};
+constexpr UnreadableStartRow kUnreadableStartRows[] = {
+    {"Missing", nullptr},
+    {"Empty", ""},
+    {"Truncated", "MemTotal:       16000 kB\nMemAvail"},
+    {"Garbage", "\x01\x02\xFF\n:::\nMemTotal: lots kB\n"},
+};
+
+class UnreadableStartTest : public SamplingTest,
+                            public ::testing::WithParamInterface<UnreadableStartRow> {};
+
+TEST_P(UnreadableStartTest, ReferencesComeFromTheFirstGoodReading) {
+  if (GetParam().meminfo == nullptr) {
+    host_.RemoveMemInfo();
+  } else {
+    host_.SetRawMemInfo(GetParam().meminfo);
+  }
   CaptureStartupReferences();
+  SampleStatistics();
+  EXPECT_EQ(AmountAvailGraphSize, 0.0F);
+
   host_.SetMemInfo(16000, 8000);
   SampleStatistics();
-  EXPECT_TRUE(std::isfinite(AmountAvailGraphSize));
-  EXPECT_TRUE(std::isfinite(AmountAllocGraphSize));
-  EXPECT_LE(AmountAvailGraphSize, 1.0F);
+  EXPECT_FLOAT_EQ(AmountAvailGraphSize, 1.0F);
+  EXPECT_FLOAT_EQ(AmountAllocGraphSize, 1.0F);
+  host_.SetMemInfo(16000, 2000);
+  SampleStatistics();
+  EXPECT_FLOAT_EQ(AmountAvailGraphSize, 0.25F);
+  EXPECT_FLOAT_EQ(AmountAllocGraphSize, 0.25F);
+  host_.SetMemInfo(16000, 12000);
+  SampleStatistics();
+  EXPECT_FLOAT_EQ(AmountAvailGraphSize, 1.0F) << "the reference is not taken again";
 }
+
+INSTANTIATE_TEST_SUITE_P(MemInfo, UnreadableStartTest, ::testing::ValuesIn(kUnreadableStartRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MethodRow {
   const char* name;
@@ -218,24 +244,27 @@ TEST_F(SamplingTest, ComputeFreeMeasuresTheMappedDrive) {
   EXPECT_NEAR(DriveAvail[0], freeKb, freeKb * 1e-3 + 1.0);
 }
 
-TEST_F(SamplingTest, DriveNeverReadIsEmpty) {
+TEST_F(SamplingTest, DriveThatCannotBeReadHasNoReading) {
   DriveAvail[1] = 1234.0F;
-  EXPECT_EQ(ComputeFree(4, 1), 0.0F);  // D is not mapped
+  EXPECT_EQ(ComputeFree(4, 1), kDriveNotReady);  // D is not mapped
   EXPECT_EQ(DriveAvail[1], 0.0F);
-  EXPECT_EQ(MeasureDriveLevel(14), 0);  // L
+  EXPECT_LT(MeasureDriveLevel(14), 0);  // L
   EXPECT_EQ(DriveAvail[9], 0.0F);
 }
 
-TEST_F(SamplingTest, DriveThatGoesAwayKeepsItsLastReading) {
+// A drive whose directory goes away has no reading from the next query on, and its reading
+// again at the first query after it is back.
+TEST_F(SamplingTest, DriveThatGoesAwayHasNoReadingUntilItIsBack) {
   host_.MapDrives("D");
   const float percent = ComputeFree(4, 1);
-  const float freeKb = DriveAvail[1];
-  ASSERT_GT(freeKb, 0.0F);
-  host_.MapDrives("");
-  DriveAvail[1] = 0.0F;
-  EXPECT_EQ(ComputeFree(4, 1), percent);
-  EXPECT_EQ(DriveAvail[1], freeKb);
-  EXPECT_EQ(ComputeFree(5, 2), 0.0F) << "E was never read";
+  ASSERT_GE(percent, 0.0F);
+  ASSERT_GT(DriveAvail[1], 0.0F);
+  host_.RemoveDrive('D');
+  EXPECT_EQ(ComputeFree(4, 1), kDriveNotReady);
+  EXPECT_EQ(DriveAvail[1], 0.0F);
+  host_.MapDrives("D");
+  EXPECT_NEAR(ComputeFree(4, 1), percent, 1.0);
+  EXPECT_GT(DriveAvail[1], 0.0F);
 }
 
 }  // namespace

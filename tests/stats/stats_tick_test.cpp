@@ -141,4 +141,74 @@ TEST_F(StatsRunDrawingTest, RunClearsTheAreaRightOfThePlanetAndDrawsIntoIt) {
   EXPECT_EQ(DisplayMode, 1);
 }
 
+// Drive D shown run after run while its directory goes away and comes back.
+TEST_F(StatsRunDrawingTest, DriveThatGoesAwayIsNotAvailableUntilItIsBack) {
+  zyl::testing::SetFixedClock(kQuietMorning);
+  host_.SetMemInfo(16000, 8000);
+  host_.MapDrives("D");
+  HighDriveLetter = 4;
+  ResetHistories();
+  const zyl::testing::PixelRect line{74, 1, 249, 20};
+  const auto showDriveD = [&](SHORT type) {
+    StatsType = type;
+    DisplayMode = 6;
+    StatsDisplay(0);
+    zyl::testing::PumpMessages();
+    return Snapshot(frame_, line);
+  };
+  const auto notAvailable = [&] {
+    return ReferenceText(CLR_PALEGRAY, {74, 5}, "Drive D: not available", line);
+  };
+
+  const std::vector<LONG> readable = showDriveD(6132);
+  EXPECT_NE(readable, notAvailable());
+  host_.RemoveDrive('D');
+  EXPECT_EQ(showDriveD(6132), notAvailable());
+  showDriveD(6133);
+  EXPECT_EQ(Pixel(74, 5), 0xCCCCCC) << "grey frame";
+  EXPECT_EQ(Pixel(75, 10), zyl::testing::kRgbBlack) << "no bar";
+  host_.MapDrives("D");
+  EXPECT_EQ(showDriveD(6132), readable);
+  showDriveD(6133);
+  EXPECT_EQ(Pixel(74, 5), zyl::testing::kRgbWhite);
+  EXPECT_NE(Pixel(75, 10), zyl::testing::kRgbBlack);
+}
+
+// Under the starting-size method a swap file smaller than its reference has a negative
+// fraction; its bar and mountain stay inside the statistics area and the planet is untouched.
+TEST_F(StatsRunDrawingTest, ShrunkenSwapFileDrawsNothingOutsideTheStatistics) {
+  zyl::testing::SetFixedClock(kQuietMorning);
+  host_.SetMemInfo(16000, 8000);
+  std::strcpy(reinterpret_cast<char*>(SWAPFILE), "C:\\SWAP\\SWAPPER.DAT");
+  host_.MakeFile("SWAP/SWAPPER.DAT", 8 * 1024 * 1024);
+  SelectSwapMethod(FALSE);
+  CaptureStartupReferences();
+  CaptureShowReference();
+  host_.MakeFile("SWAP/SWAPPER.DAT", 2 * 1024 * 1024);
+  ResetHistories();
+  FillFrame(CLR_BLUE, {1, 1}, {73, 64});
+  const LONG border = Pixel(0, 10);
+  const LONG bottom = Pixel(120, 0);
+
+  StatsType = 6133;
+  DisplayMode = 4;
+  StatsDisplay(0);  // samples and appends: the fraction is 1 - 8 / 2 = -3
+  zyl::testing::PumpMessages();
+  ASSERT_FLOAT_EQ(SwapGraphSize, -3.0F);
+  EXPECT_EQ(Pixel(75, 10), zyl::testing::kRgbDarkGreen) << "an empty bar at its start";
+  EXPECT_EQ(Pixel(76, 10), zyl::testing::kRgbBlack);
+  StatsType = 6136;
+  StatsDisplay(0);
+  zyl::testing::PumpMessages();
+  EXPECT_EQ(Pixel(205, 1), zyl::testing::kRgbDarkGreen) << "the fifth mountain on its base";
+  EXPECT_EQ(Pixel(205, 2), zyl::testing::kRgbBlack);
+  for (LONG y = 1; y < 64; ++y) {
+    for (LONG x = 1; x < 74; ++x) {
+      ASSERT_EQ(Pixel(x, y), 0x0000FF) << "the planet's square at " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(0, 10), border);
+  EXPECT_EQ(Pixel(120, 0), bottom);
+}
+
 }  // namespace
