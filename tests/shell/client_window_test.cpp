@@ -13,6 +13,7 @@
 #include "platform/testing/dos_seams.h"
 #include "shell/main_window_fixture.h"
 #include "shell/menu.h"
+#include "stats/fake_host.h"
 
 namespace {
 
@@ -372,6 +373,43 @@ TEST_F(MainWindowTest, EachPopupIsAFreshInstanceWithTheCurrentMarks) {
   EXPECT_EQ(WinQueryWindow(first, QW_PARENT), NULLHANDLE) << "the earlier instance is destroyed";
   EXPECT_TRUE(Checked(hwndPopupMenu, IDM_COUNTERCLOCKWISE));
   EXPECT_FALSE(Checked(hwndPopupMenu, IDM_CLOCKWISE));
+}
+
+// ---- statistics references
+
+// /proc/meminfo cannot be read while the window is made: the available-memory bar starts full
+// at the first readable figures and falls from there, instead of staying empty and red.
+class UnreadableMemInfoAtCreationTest : public MainWindowTest {
+ protected:
+  void BeforeCreate() override {
+    AboutOn = 0;
+    host_.RemoveMemInfo();
+  }
+
+  // One statistics run showing available memory as a bar.
+  void ShowAvailableBar() {
+    DisplayMode = 2;
+    Tick(ID_TIMER_STATS);
+    zyl::testing::WaitForThreads();
+    zyl::testing::PumpMessages();
+  }
+  static LONG BarPixel(LONG x) { return zyl::testing::ReadPixel(hwndFrame.load(), x, 10); }
+
+  zyl::testing::FakeHost host_;
+};
+
+TEST_F(UnreadableMemInfoAtCreationTest, AvailableBarStartsFullAtTheFirstReadableFigures) {
+  Command(IDM_STATS_GRAPHICAL);
+  host_.SetMemInfo(16000, 8000);
+  InfoLoop = 3;
+  ShowAvailableBar();
+  EXPECT_EQ(BarPixel(165), 0x008000) << "a full green bar";
+
+  host_.SetMemInfo(16000, 2000);
+  InfoLoop = 3;
+  ShowAvailableBar();
+  EXPECT_EQ(BarPixel(97), 0xFFFF00) << "a quarter of the first reading, yellow";
+  EXPECT_EQ(BarPixel(98), kBlack);
 }
 
 // ---- closing
