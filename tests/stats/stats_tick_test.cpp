@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "clock/alarm_trigger.h"
@@ -13,6 +14,7 @@
 #include "stats/fake_host.h"
 #include "stats/frame_fixture.h"
 #include "stats/history.h"
+#include "stats/numeric_display.h"
 #include "stats/sampling.h"
 
 namespace {
@@ -159,16 +161,27 @@ TEST_F(StatsRunDrawingTest, DriveThatGoesAwayIsNotAvailableUntilItIsBack) {
   const auto notAvailable = [&] {
     return ReferenceText(CLR_PALEGRAY, {74, 5}, "Drive D: not available", line);
   };
+  // The line of the figure the run just measured (the disk is shared, so it moves).
+  const auto measured = [&] {
+    UCHAR figure[14];
+    NumFormatting2(figure, DriveAvail[1]);
+    const std::string text =
+        reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on D  ");
+    const LONG color = LevelColor(6, static_cast<SHORT>(ComputeFree(4, 1)));
+    return ReferenceText(color, {74, 5}, text.substr(0, 21), line);
+  };
 
   const std::vector<LONG> readable = showDriveD(6132);
-  EXPECT_NE(readable, notAvailable());
+  EXPECT_EQ(readable, measured());
   host_.RemoveDrive('D');
-  EXPECT_EQ(showDriveD(6132), notAvailable());
+  const std::vector<LONG> gone = showDriveD(6132);
+  EXPECT_EQ(gone, notAvailable());
   showDriveD(6133);
   EXPECT_EQ(Pixel(74, 5), 0xCCCCCC) << "grey frame";
   EXPECT_EQ(Pixel(75, 10), zyl::testing::kRgbBlack) << "no bar";
   host_.MapDrives("D");
-  EXPECT_EQ(showDriveD(6132), readable);
+  const std::vector<LONG> back = showDriveD(6132);
+  EXPECT_EQ(back, measured());
   showDriveD(6133);
   EXPECT_EQ(Pixel(74, 5), zyl::testing::kRgbWhite);
   EXPECT_NE(Pixel(75, 10), zyl::testing::kRgbBlack);
