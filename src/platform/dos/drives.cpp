@@ -169,7 +169,8 @@ bool IsPseudoFileSystem(std::string_view type) {
 
 DriveRoots DriveRootsFromMap(std::string_view map) {
   DriveRoots roots;
-  roots[kDriveC] = "/";
+  // A whole string, not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on the literal.
+  roots[kDriveC] = std::string("/");
   while (!map.empty()) {
     const std::size_t end = std::min(map.find(';'), map.size());
     const std::string_view entry = Trimmed(map.substr(0, end));
@@ -187,7 +188,7 @@ DriveRoots DriveRootsFromMap(std::string_view map) {
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
                                 const std::function<bool(const std::string&)>& hasBlocks) {
   DriveRoots roots;
-  roots[kDriveC] = "/";
+  roots[kDriveC] = std::string("/");
   std::set<std::string> devices;
   for (const MountEntry& mount : mounts) {
     if (mount.mountPoint == "/") devices.insert(mount.device);
