@@ -1,12 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <ostream>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/testing/dos_seams.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -66,23 +72,26 @@ struct DeviceRow {
 
 void PrintTo(const DeviceRow& row, std::ostream* os) { *os << row.name; }
 
+constexpr const char* kNoDevice = "zyl_no_such_sound_device";
+
 class BeepOnDevice : public testing::TestWithParam<DeviceRow> {
  protected:
   void SetUp() override { zyl::testing::SetBeepDevice(GetParam().device); }
   void TearDown() override { zyl::testing::SetBeepDevice(""); }
 };
 
-TEST_P(BeepOnDevice, GoesOnAndPrintsNothing) {
+TEST_P(BeepOnDevice, GoesOnAndSaysOnceWhenThereIsNoDevice) {
   testing::internal::CaptureStderr();
-  const APIRET first = DosBeep(GetParam().freq, GetParam().dur);
-  const APIRET second = DosBeep(GetParam().freq, GetParam().dur);
+  for (int beep = 0; beep < 3; ++beep)
+    EXPECT_EQ(DosBeep(GetParam().freq, GetParam().dur), NO_ERROR);
   const std::string printed = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(first, NO_ERROR);
-  EXPECT_EQ(second, NO_ERROR);
-  EXPECT_EQ(printed, "");
+  if (std::string(GetParam().device) == kNoDevice) {
+    EXPECT_THAT(printed, testing::MatchesRegex("zyloran: no sound device could be opened "
+                                               "\\(zyl_no_such_sound_device: [^\n]+\\)[^\n]*\n"));
+  } else {
+    EXPECT_EQ(printed, "");
+  }
 }
-
-constexpr const char* kNoDevice = "zyl_no_such_sound_device";
 
 const DeviceRow kDeviceRows[] = {
     {"NoDeviceTuneNote", kNoDevice, 100, 30},  {"NoDeviceNoFrequency", kNoDevice, 0, 10},
@@ -93,5 +102,47 @@ const DeviceRow kDeviceRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Beeps, BeepOnDevice, testing::ValuesIn(kDeviceRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ALSA's file plugin writes the stream to a file, which this process holds open exactly while
+// the stream is open; a second open of the stream would start the file again.
+class BeepStream : public testing::Test {
+ protected:
+  void SetUp() override { zyl::testing::SetBeepDevice("file:'" + raw_.string() + "',raw"); }
+  void TearDown() override { zyl::testing::SetBeepDevice(""); }
+
+  bool StreamOpen() const {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (std::filesystem::read_symlink(fd.path(), error) == raw_) return true;
+    }
+    return false;
+  }
+
+  bool StreamClosesWithin(std::chrono::seconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (StreamOpen() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !StreamOpen();
+  }
+
+  std::uintmax_t BytesWritten() const { return std::filesystem::file_size(raw_); }
+
+  static constexpr ULONG kNoteMs = 40;
+  static constexpr std::uintmax_t kNoteBytes = 48000 * kNoteMs / 1000 * sizeof(std::int16_t);
+  zyl::testing::TempDir dir_;
+  std::filesystem::path raw_ = dir_.path() / "tune.raw";
+};
+
+TEST_F(BeepStream, StaysOpenThroughATuneAndIsFreedAfterIt) {
+  for (const ULONG freq : {100U, 150U, 200U}) ASSERT_EQ(DosBeep(freq, kNoteMs), NO_ERROR);
+  EXPECT_TRUE(StreamOpen()) << "the stream waits for the tune's next beep";
+  ASSERT_TRUE(StreamClosesWithin(std::chrono::seconds(5)));
+  EXPECT_EQ(BytesWritten(), 3 * kNoteBytes) << "one stream carries the whole tune";
+
+  ASSERT_EQ(DosBeep(440, kNoteMs), NO_ERROR);
+  ASSERT_TRUE(StreamClosesWithin(std::chrono::seconds(5)));
+  EXPECT_EQ(BytesWritten(), kNoteBytes) << "the next tune opens the device again";
+}
 
 }  // namespace

@@ -1,11 +1,15 @@
-// Beeps: a square wave on ALSA's default device (PipeWire and PulseAudio route it). Without a
-// device, or when it fails mid-tune, the call waits out the duration in silence.
+// Beeps: a square wave on ALSA's default device (PipeWire and PulseAudio route it). The stream
+// stays open from one beep of a tune to the next and is closed once the tune has played, so the
+// device is free for other programs between tunes. Without a device, or when it fails mid-tune,
+// the call waits out the duration in silence.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +30,8 @@ constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 constexpr const char* kDefaultDevice = "default";
 // A missing or failed device is not asked again on every beep of a tune.
 constexpr auto kReopenDelay = std::chrono::seconds(10);
+// Silence after the last tone before the stream is closed; the next beep of a tune comes at once.
+constexpr auto kIdleBeforeClose = std::chrono::milliseconds(250);
 
 // ALSA reports its troubles on stderr; the program carries on without sound instead.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -68,7 +74,9 @@ class Speaker {
       }
       frames -= samples.size();
     }
-    return Held();
+    const std::chrono::microseconds held = Held();
+    closeAt_ = Clock::now() + held + kIdleBeforeClose;
+    return held;
   }
 
   void SetDevice(const std::string& name) {
@@ -76,23 +84,54 @@ class Speaker {
     Close();
     device_ = name.empty() ? kDefaultDevice : name;
     nextOpen_ = Clock::time_point();
+    toldNoDevice_ = false;
+    idle_.notify_all();
   }
 
  private:
   bool Open() {
     if (Clock::now() < nextOpen_) return false;
-    nextOpen_ = Clock::now() + kReopenDelay;
-    if (snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-      pcm_ = nullptr;
-      return false;
-    }
-    if (snd_pcm_nonblock(pcm_, 0) < 0 ||
-        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
-                           1, kLatencyMicroseconds) < 0) {
-      Close();
-      return false;
-    }
+    if (const int error = OpenStream(); error < 0) return OpenFailed(error);
+    closeAt_ = Clock::now() + kIdleBeforeClose;
+    std::thread([this] { CloseWhenIdle(); }).detach();
     return true;
+  }
+
+  // 0, or ALSA's error code with no stream left open.
+  int OpenStream() {
+    int error = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (error < 0) {
+      pcm_ = nullptr;
+      return error;
+    }
+    error = snd_pcm_nonblock(pcm_, 0);
+    if (error == 0) {
+      error = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                 kSampleRate, 1, kLatencyMicroseconds);
+    }
+    if (error < 0) Close();
+    return error;
+  }
+
+  // Said once a run: the tunes go on in silence.
+  bool OpenFailed(int error) {
+    nextOpen_ = Clock::now() + kReopenDelay;
+    if (!toldNoDevice_) {
+      std::fprintf(stderr,
+                   "zyloran: no sound device could be opened (%s: %s); alarm tunes are silent\n",
+                   device_.c_str(), snd_strerror(error));
+      toldNoDevice_ = true;
+    }
+    return false;
+  }
+
+  // Runs beside the open stream and closes it once no beep has come for a while after the last
+  // tone played; every beep moves the moment on.
+  void CloseWhenIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (pcm_ != nullptr && Clock::now() < closeAt_) idle_.wait_until(lock, closeAt_);
+    if (pcm_ != nullptr) snd_pcm_drain(pcm_);
+    Close();
   }
 
   std::chrono::microseconds Held() {
@@ -121,9 +160,12 @@ class Speaker {
   }
 
   std::mutex mutex_;
+  std::condition_variable idle_;
   std::string device_ = kDefaultDevice;
   snd_pcm_t* pcm_ = nullptr;
   Clock::time_point nextOpen_;
+  Clock::time_point closeAt_;
+  bool toldNoDevice_ = false;
 };
 
 // Never destroyed: a worker may still be beeping while the process ends.
