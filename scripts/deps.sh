@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev lintian)
 fi
 
 missing=()
