@@ -37,9 +37,10 @@ constexpr const char* kMountInfo =
     "49 28 8:49 /\n";
 
 TEST(DriveRootsFromMounts, FurtherLocalFileSystemsInMountOrderEachDeviceOnce) {
+  zyl::dos::DriveLetters letters;
   const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
       zyl::dos::ParseMountInfo(kMountInfo),
-      [](const std::string& mountPoint) { return mountPoint != "/empty"; });
+      [](const std::string& mountPoint) { return mountPoint != "/empty"; }, letters);
 
   EXPECT_EQ(roots[3], "/");
   EXPECT_EQ(roots[4], "/home");
@@ -53,10 +54,62 @@ TEST(DriveRootsFromMounts, FurtherLocalFileSystemsInMountOrderEachDeviceOnce) {
 }
 
 TEST(DriveRootsFromMounts, WithoutMountInfoOnlyCIsThere) {
-  const DriveRoots roots =
-      zyl::dos::DriveRootsFromMounts({}, [](const std::string&) { return true; });
+  zyl::dos::DriveLetters letters;
+  const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
+      {}, [](const std::string&) { return true; }, letters);
   EXPECT_EQ(roots[3], "/");
   EXPECT_EQ(roots[4], "");
+}
+
+std::string MountLine(int id, const std::string& device, const std::string& mountPoint) {
+  return std::to_string(id) + " 1 " + device + " / " + mountPoint + " rw - ext4 /dev/x rw\n";
+}
+
+// A file system unmounted leaves its letter not ready, the others keep theirs, and it gets the
+// same letter back when mounted again; one never seen before takes a letter never given.
+TEST(DriveRootsFromMounts, LettersStayWithTheirMountPointsWhileTheMountsChange) {
+  const auto always = [](const std::string&) { return true; };
+  const std::string root = MountLine(1, "254:0", "/");
+  const std::string home = MountLine(2, "254:1", "/home");
+  const std::string usb = MountLine(3, "8:17", "/media/usb");
+  const std::string data = MountLine(4, "254:2", "/data");
+  const std::string other = MountLine(5, "8:33", "/media/other");
+  zyl::dos::DriveLetters letters;
+  const auto rootsOf = [&](const std::string& mountInfo) {
+    return zyl::dos::DriveRootsFromMounts(zyl::dos::ParseMountInfo(mountInfo), always, letters);
+  };
+
+  DriveRoots roots = rootsOf(root + home + usb + data);
+  EXPECT_EQ(roots[5], "/media/usb");
+  EXPECT_EQ(roots[6], "/data");
+  roots = rootsOf(root + home + data + other);
+  EXPECT_EQ(roots[4], "/home");
+  EXPECT_EQ(roots[5], "") << "unplugged: not ready, not /data";
+  EXPECT_EQ(roots[6], "/data");
+  EXPECT_EQ(roots[7], "/media/other");
+  roots = rootsOf(root + home + data + other + usb);
+  EXPECT_EQ(roots[5], "/media/usb");
+  EXPECT_EQ(roots[7], "/media/other");
+}
+
+// Thousands of mounts: the letters D to Z go to the first of them, and the rest cost no statvfs.
+TEST(DriveRootsFromMounts, ThousandsOfMountsFillTheLettersOnce) {
+  std::string mountInfo = MountLine(1, "254:0", "/");
+  for (int i = 0; i < 5000; ++i) {
+    mountInfo += MountLine(i + 2, "9:" + std::to_string(i), "/srv/m" + std::to_string(i));
+  }
+  int statvfsCalls = 0;
+  zyl::dos::DriveLetters letters;
+  const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
+      zyl::dos::ParseMountInfo(mountInfo),
+      [&](const std::string&) {
+        ++statvfsCalls;
+        return true;
+      },
+      letters);
+  EXPECT_EQ(roots[4], "/srv/m0");
+  EXPECT_EQ(roots[zyl::dos::kLastDrive], "/srv/m22");
+  EXPECT_EQ(statvfsCalls, 23);
 }
 
 struct MapRow {
@@ -197,6 +250,28 @@ TEST_F(DriveQueries, DrivesComeFromMountInfoUnderTheProcRoot) {
   ASSERT_EQ(DosQueryCurrentDisk(&current, &logical), NO_ERROR);
   EXPECT_EQ(logical, 0b1100U) << "C and D";
   FSALLOCATE allocation{};
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+}
+
+// The mount order changes under a running program: the letters do not move.
+TEST_F(DriveQueries, DriveUnmountedIsNotReadyAndTheNextKeepsItsLetter) {
+  fs::create_directories(dir_ / "proc" / "self");
+  fs::create_directories(dir_ / "usb");
+  const auto writeMounts = [&](bool withUsb) {
+    std::ofstream out(dir_ / "proc" / "self" / "mountinfo", std::ios::trunc);
+    out << "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
+    if (withUsb) out << "2 1 8:17 / " << (dir_ / "usb").string() << " rw - vfat /dev/sdb1 rw\n";
+    out << "3 1 254:7 / " << (dir_ / "disk").string() << " rw - ext4 /dev/vdh rw\n";
+  };
+  writeMounts(true);
+  zyl::testing::SetProcRoot((dir_ / "proc").string());
+  FSALLOCATE allocation{};
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+  EXPECT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+  writeMounts(false);
+  EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+  writeMounts(true);
   EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
 }
 

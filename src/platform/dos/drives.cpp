@@ -82,6 +82,15 @@ std::optional<ULONG> DriveOfLetter(char letter) {
   return static_cast<ULONG>(letter - 'A' + 1);
 }
 
+// The letter the mount point had, else the first letter never given; nullopt when all are.
+std::optional<ULONG> LetterFor(DriveLetters& letters, const std::string& mountPoint) {
+  const auto first = letters.begin() + kDriveC + 1;
+  auto letter = std::find(first, letters.end(), mountPoint);
+  if (letter == letters.end()) letter = std::find(first, letters.end(), std::string());
+  if (letter == letters.end()) return std::nullopt;
+  return static_cast<ULONG>(letter - letters.begin());
+}
+
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -103,6 +112,7 @@ struct MountCache {
   bool watched = false;
   std::string mountInfo;
   std::optional<DriveRoots> roots;
+  DriveLetters letters;
 };
 
 void OpenMountInfo(MountCache& cache, const std::string& path) {
@@ -134,13 +144,16 @@ DriveRoots RootsFromMountInfo() {
   static MountCache cache;
   const std::string path = ProcRoot() + "/self/mountinfo";
   std::lock_guard<std::mutex> lock(cache.mutex);
-  if (path != cache.path) cache.roots.reset();
+  if (path != cache.path) {
+    cache.roots.reset();
+    cache.letters = {};
+  }
   // A file the kernel does not watch may have been replaced: it is opened afresh each time.
   if (path != cache.path || !cache.watched) OpenMountInfo(cache, path);
   if (cache.roots && !MountsMayHaveChanged(cache)) return *cache.roots;
   std::string current = ReadMountInfo(cache);
   if (!cache.roots || cache.mountInfo != current) {
-    cache.roots = DriveRootsFromMounts(ParseMountInfo(current), HasBlocks);
+    cache.roots = DriveRootsFromMounts(ParseMountInfo(current), HasBlocks, cache.letters);
     cache.mountInfo = std::move(current);
   }
   return *cache.roots;
@@ -186,22 +199,26 @@ DriveRoots DriveRootsFromMap(std::string_view map) {
 }
 
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
-                                const std::function<bool(const std::string&)>& hasBlocks) {
+                                const std::function<bool(const std::string&)>& hasBlocks,
+                                DriveLetters& letters) {
   DriveRoots roots;
   roots[kDriveC] = std::string("/");
   std::set<std::string> devices;
   for (const MountEntry& mount : mounts) {
     if (mount.mountPoint == "/") devices.insert(mount.device);
   }
-  ULONG next = kDriveC + 1;
   for (const MountEntry& mount : mounts) {
-    if (next > kLastDrive) break;
     if (mount.mountPoint == "/" || IsPseudoFileSystem(mount.type) ||
-        devices.contains(mount.device) || !hasBlocks(mount.mountPoint)) {
+        devices.contains(mount.device)) {
       continue;
     }
+    // The letter first: once all are given, further mounts (there may be thousands) cost no
+    // statvfs.
+    const std::optional<ULONG> drive = LetterFor(letters, mount.mountPoint);
+    if (!drive || !hasBlocks(mount.mountPoint)) continue;
     devices.insert(mount.device);
-    roots[next++] = mount.mountPoint;
+    letters[*drive] = mount.mountPoint;
+    roots[*drive] = mount.mountPoint;
   }
   return roots;
 }

@@ -29,9 +29,14 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 bool IsPseudoFileSystem(std::string_view type);
 // "D=/home;E=/media/data"; C is "/" unless the map names it.
 DriveRoots DriveRootsFromMap(std::string_view map);
-// C is "/", D onward the further local file systems in mount order, each device once.
+// The mount point each letter was given, kept for the run: a file system unmounted leaves its
+// letter not ready rather than passing it to the next one, and gets it back when mounted again.
+using DriveLetters = std::array<std::string, kLastDrive + 1>;
+// C is "/", D onward the further local file systems, each device once, in mount order as they
+// first appear.
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
-                                const std::function<bool(const std::string&)>& hasBlocks);
+                                const std::function<bool(const std::string&)>& hasBlocks,
+                                DriveLetters& letters);
 // Allocation units of f_frsize bytes, expressed as sectors of at most 16 bits each.
 FSALLOCATE AllocationOf(std::uint64_t blocks, std::uint64_t blocksAvailable,
                         std::uint64_t fragmentBytes);
