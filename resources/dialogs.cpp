@@ -42,20 +42,52 @@ constexpr DialogControl Entry(USHORT id, const char* text, SHORT x, SHORT y, SHO
 }
 
 // ---- the picture border shared by the start-up status dialog and the About box: the
-// thumbnails of the first 27 planets and the three star fields
+// thumbnails of the first 27 planets and the three star fields, ten across and seven up. Each
+// cell is at least as big as its 32-pixel picture at the dialog font, so that no picture covers
+// another; the black band under the cells fills what a cell has to spare, so no seam shows.
 constexpr int kBorderPictures = 30;
-constexpr std::array<DialogControl, kBorderPictures> PictureBorder() {
+constexpr SHORT kCellWidth = 16;
+constexpr SHORT kCellHeight = 17;
+constexpr SHORT kBorderLeft = 1;
+constexpr SHORT kBorderBottom = 1;
+constexpr SHORT kBorderRight = kBorderLeft + 9 * kCellWidth;   // left edge of the last column
+constexpr SHORT kBorderTop = kBorderBottom + 6 * kCellHeight;  // bottom edge of the top row
+constexpr SHORT kBorderDialogWidth = kBorderRight + kCellWidth + kBorderLeft;
+constexpr SHORT kBorderDialogHeight = kBorderTop + kCellHeight + kBorderBottom;
+
+constexpr DialogControl Cell(ULONG bitmap, int column, int row) {
+  return Bitmap(bitmap, static_cast<SHORT>(kBorderLeft + column * kCellWidth),
+                static_cast<SHORT>(kBorderBottom + row * kCellHeight), kCellWidth, kCellHeight);
+}
+
+constexpr std::array<DialogControl, 4> kBorderBand{{
+    Rect(K::FilledRect, kNoId, kBorderLeft, kBorderBottom, 10 * kCellWidth, kCellHeight),
+    Rect(K::FilledRect, kNoId, kBorderLeft, kBorderTop, 10 * kCellWidth, kCellHeight),
+    Rect(K::FilledRect, kNoId, kBorderLeft, kBorderBottom + kCellHeight, kCellWidth,
+         5 * kCellHeight),
+    Rect(K::FilledRect, kNoId, kBorderRight, kBorderBottom + kCellHeight, kCellWidth,
+         5 * kCellHeight),
+}};
+
+constexpr std::array<DialogControl, kBorderPictures> kBorderCells = [] {
   std::array<DialogControl, kBorderPictures> border{};
-  constexpr SHORT kSide = 32;
   int n = 0;
   ULONG bitmap = ThumbnailId(101);
-  for (SHORT y : {1, 14, 26, 38, 50, 62, 74}) border[n++] = Bitmap(bitmap++, 1, y, kSide, kSide);
-  for (SHORT x = 17; x <= 145; x += 16) border[n++] = Bitmap(bitmap++, x, 74, kSide, kSide);
-  for (SHORT y : {62, 50, 38, 26, 14, 1}) border[n++] = Bitmap(bitmap++, 145, y, kSide, kSide);
-  for (SHORT x = 129; x >= 65; x -= 16) border[n++] = Bitmap(bitmap++, x, 1, kSide, kSide);
+  for (int row = 0; row <= 6; ++row) border[n++] = Cell(bitmap++, 0, row);
+  for (int column = 1; column <= 9; ++column) border[n++] = Cell(bitmap++, column, 6);
+  for (int row = 5; row >= 0; --row) border[n++] = Cell(bitmap++, 9, row);
+  for (int column = 8; column >= 4; --column) border[n++] = Cell(bitmap++, column, 0);
   ULONG stars = ID_STARS_TYPE1;
-  for (SHORT x : {49, 33, 17}) border[n++] = Bitmap(stars++, x, 1, kSide, kSide);
+  for (int column = 3; column >= 1; --column) border[n++] = Cell(stars++, column, 0);
   return border;
+}();
+
+// The controls inside the border keep their layout, raised to the middle of its inside.
+constexpr SHORT kBodyRaise = 14;
+template <std::size_t N>
+constexpr std::array<DialogControl, N> Raised(std::array<DialogControl, N> body) {
+  for (DialogControl& control : body) control.y = static_cast<SHORT>(control.y + kBodyRaise);
+  return body;
 }
 
 template <std::size_t A, std::size_t B>
@@ -83,7 +115,7 @@ constexpr std::array<DialogControl, 13> kStatusBody{{
     Rect(K::FilledRect, 7611, 53, 31, 77, 1),
     Rect(K::FilledRect, 7612, 129, 31, 1, 10),
 }};
-constexpr auto kStatusControls = Join(PictureBorder(), kStatusBody);
+constexpr auto kStatusControls = Join(Join(kBorderBand, kBorderCells), Raised(kStatusBody));
 
 // ---- 15017: About
 constexpr std::array<DialogControl, 6> kAboutBody{{
@@ -94,7 +126,7 @@ constexpr std::array<DialogControl, 6> kAboutBody{{
     Button(K::DefaultPushButton, 1, "~Okay...", 28, 21, 40, 13),
     Button(K::PushButton, 1235, "~Internet Info", 74, 21, 62, 13, kTab),
 }};
-constexpr auto kAboutControls = Join(PictureBorder(), kAboutBody);
+constexpr auto kAboutControls = Join(Join(kBorderBand, kBorderCells), Raised(kAboutBody));
 
 // ---- 15001, 15016, 15023: the planet pages
 constexpr int kGridColumns = 4;
@@ -194,16 +226,16 @@ constexpr std::array<DialogControl, 10> kDriveControls{{
 constexpr const char* kPlanetsTitle = "Zyloran v1.2: Set Planets";
 
 const DialogTemplate kDialogs[] = {
-    {IDD_STATUS, "Zyloran v1.2 Startup Status", 68, 38, 162, 88, true, kDialogFrame, kDialogStyle,
-     nullptr, kStatusControls},
+    {IDD_STATUS, "Zyloran v1.2 Startup Status", 68, 38, kBorderDialogWidth, kBorderDialogHeight,
+     true, kDialogFrame, kDialogStyle, nullptr, kStatusControls},
     {IDD_PLANETS1, kPlanetsTitle, 10, 45, 356, 180, false, kDialogFrame, kDialogStyle, "8.Helv",
      kPage1Controls},
     {IDD_ALARM, "Set Zyloran v1.2 Alarms", 10, 10, 180, 125, false, kDialogFrame, kDialogStyle,
      "8.Helv", kAlarmControls},
     {IDD_PLANETS2, "Zyloran v1.2: More Planets", 30, 45, 356, 180, false, kDialogFrame,
      kDialogStyle, "8.Helv", kPage2Controls},
-    {IDD_ABOUT, "About Zyloran v1.2", 10, 10, 162, 88, false, kDialogFrame, kDialogStyle, nullptr,
-     kAboutControls},
+    {IDD_ABOUT, "About Zyloran v1.2", 10, 10, kBorderDialogWidth, kBorderDialogHeight, false,
+     kDialogFrame, kDialogStyle, nullptr, kAboutControls},
     {IDD_SWAP_PATH, "Set Zyloran Path", 10, 10, 155, 125, false, kDialogFrame, kDialogStyle,
      "8.Helv", kSwapControls},
     {IDD_MAX_DRIVE, "Set Max Drive", 10, 10, 140, 95, false, kDialogFrame, kDialogStyle, "8.Helv",
