@@ -41,6 +41,7 @@ class HelpInstance : public win::WindowObject {
   void ReportError(ULONG code);
   HWND Client() const;
   const res::HelpTableEntry* EntryFor(ULONG windowId) const;
+  const res::HelpTableEntry* EntryServing(HWND hwnd) const;
   const res::HelpTableEntry* EntryOfActiveWindow() const;
   HelpViewer& OpenViewer();
 

@@ -98,6 +98,7 @@ void HelpInstance::Destroy() {
 void HelpInstance::ShowHelpFor(const win::HelpRequest& request) {
   if (loadError_ != 0) return;
   const res::HelpTableEntry* entry = EntryFor(request.windowId);
+  if (entry == nullptr) entry = EntryServing(request.activeWindow);
   if (entry == nullptr) entry = EntryOfActiveWindow();
   if (entry == nullptr) {
     ReportError(HMERR_NO_HELP_TABLE_ENTRY);
@@ -185,10 +186,19 @@ const res::HelpTableEntry* HelpInstance::EntryFor(ULONG windowId) const {
   return nullptr;
 }
 
-// The active window when it has an entry (a dialog of the program), else the associated one.
+// A window without an entry of its own (a nested dialog page, say) is served by its owner's.
+const res::HelpTableEntry* HelpInstance::EntryServing(HWND hwnd) const {
+  for (std::shared_ptr<win::WindowObject> window = win::Find(hwnd); window;
+       window = win::Find(window->owner)) {
+    if (const res::HelpTableEntry* entry = EntryFor(window->id)) return entry;
+  }
+  return nullptr;
+}
+
+// The active window's entry (a dialog of the program), else the associated window's.
 const res::HelpTableEntry* HelpInstance::EntryOfActiveWindow() const {
-  if (std::shared_ptr<win::WindowObject> active = win::Find(WinQueryActiveWindow(HWND_DESKTOP))) {
-    if (const res::HelpTableEntry* entry = EntryFor(active->id)) return entry;
+  if (const res::HelpTableEntry* entry = EntryServing(WinQueryActiveWindow(HWND_DESKTOP))) {
+    return entry;
   }
   std::shared_ptr<win::WindowObject> app = win::Find(associated_);
   return app ? EntryFor(app->id) : nullptr;
