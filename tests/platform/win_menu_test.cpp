@@ -83,6 +83,16 @@ TEST_F(MenuTest, SetItemAttrMovesRealCheckMarks) {
   EXPECT_FALSE(SetMark(menu_, 4242, true));
 }
 
+TEST_F(MenuTest, AnItemOnceMarkedLooksAsItDidBeforeItWasMarked) {
+  QMenu* speed = Action(menu_, 6150)->menu();
+  ASSERT_NE(speed, nullptr);
+  const QImage neverMarked = speed->grab().toImage();
+  SetMark(menu_, 6153, true);
+  ASSERT_NE(speed->grab().toImage(), neverMarked) << "the mark shows";
+  SetMark(menu_, 6153, false);
+  EXPECT_EQ(speed->grab().toImage(), neverMarked);
+}
+
 TEST_F(MenuTest, WithoutSubmenuSearchOnlyActionBarItemsAreFound) {
   EXPECT_FALSE(SetMark(menu_, 6121, true, FALSE));
   EXPECT_FALSE(Action(menu_, 6121)->isChecked());

@@ -108,8 +108,10 @@ MRESULT MenuWindow::DefaultProc(ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   USHORT value = SHORT2FROMMP(mp2);
   if ((mask & MIA_CHECKED) != 0) {
-    action->setCheckable(true);
-    action->setChecked((value & MIA_CHECKED) != 0);
+    // An unmarked item is not checkable, so that it shows no empty box.
+    const bool checked = (value & MIA_CHECKED) != 0;
+    action->setCheckable(checked);
+    action->setChecked(checked);
   }
   if ((mask & MIA_DISABLED) != 0) action->setEnabled((value & MIA_DISABLED) == 0);
   return MRFROMLONG(TRUE);
