@@ -60,8 +60,9 @@ void RestoreSavedHiddenControls() {
 void HandleShow(HWND hwnd) {
   CaptureShowReference();
   InitMenu(hwnd);
-  // While detached, the controls are not the frame's children and their handles must stay.
-  if (TitleBarHidden == 0) {
+  // While detached, the controls are not the frame's children and their handles must stay. At
+  // the first show they are still attached, even when the profile says they start hidden.
+  if (TitleBarHidden == 0 || firstShowPending) {
     ApplyFontScheme(FontType);
   }
   if (firstShowPending) {
