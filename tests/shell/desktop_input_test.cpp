@@ -7,11 +7,19 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
+#include <ostream>
+#include <vector>
 
 #include "main_window_fixture.h"
 #include "platform/win/window_object.h"
 
 namespace {
+
+// Rows print as their names in test listings.
+template <typename Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 QWidget* WidgetOf(HWND hwnd) {
   auto window = zyl::win::Find(hwnd);
@@ -49,5 +57,121 @@ TEST_F(StartedHiddenTest, AltDShowsTheControlsInTheFontScheme) {
   EXPECT_EQ(actionBar.pointSize(), 8);
   EXPECT_EQ(actionBar.families().value(0), "DejaVu Serif");
 }
+
+// ---- the popup menu of the hidden form
+
+constexpr quint64 kLongAfter = 10000;  // ms: no double click
+constexpr quint64 kSoonAfter = 50;     // ms: within any double-click time
+
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint global,
+               quint64 timestamp) {
+  const QPointF local = widget->mapFromGlobal(QPointF(global));
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent event(type, local, QPointF(global), button, held, Qt::NoModifier);
+  event.setTimestamp(timestamp);
+  QApplication::sendEvent(widget, &event);
+}
+
+void Click(QWidget* widget, Qt::MouseButton button, QPoint global, quint64 timestamp) {
+  SendMouse(widget, QEvent::MouseButtonPress, button, global, timestamp);
+  SendMouse(widget, QEvent::MouseButtonRelease, button, global, timestamp + 1);
+}
+
+class PopupTest : public MainWindowTest {
+ protected:
+  void BeforeCreate() override { AboutOn = 0; }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Command(IDM_HIDE);
+    ASSERT_EQ(TitleBarHidden, 1U);
+  }
+
+  // A right click on the client, which opens the popup; the popup's widget.
+  QMenu* OpenPopup(QPoint clientPoint, quint64 timestamp) {
+    QWidget* client = WidgetOf(hwndClient);
+    Click(client, Qt::RightButton, client->mapToGlobal(clientPoint), timestamp);
+    auto* popup = qobject_cast<QMenu*>(WidgetOf(hwndPopupMenu));
+    EXPECT_TRUE(popup != nullptr && popup->isVisible());
+    return popup;
+  }
+
+  static QPoint CentreOf(QMenu* popup, USHORT command) {
+    for (QAction* action : popup->actions()) {
+      if (action->data().toUInt() == command) {
+        return popup->mapToGlobal(popup->actionGeometry(action).center());
+      }
+    }
+    ADD_FAILURE() << "no item " << command;
+    return {};
+  }
+
+  static bool Closing() {
+    zyl::testing::PumpMessages();
+    return hpsPlanet.load() == NULLHANDLE;
+  }
+};
+
+struct ButtonCase {
+  const char* name;
+  Qt::MouseButton button;
+  bool chooses;
+};
+
+class PopupButtonTest : public PopupTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(PopupButtonTest, OnlyButtonOneChoosesAnItem) {
+  QMenu* popup = OpenPopup(QPoint(5, 5), 0);
+  ASSERT_NE(popup, nullptr);
+  Click(popup, GetParam().button, CentreOf(popup, IDM_EXIT), kLongAfter);
+  EXPECT_EQ(Closing(), GetParam().chooses);
+  EXPECT_EQ(popup->isVisible(), !GetParam().chooses);
+}
+
+const ButtonCase kButtonCases[] = {
+    {"ButtonOne", Qt::LeftButton, true},
+    {"ButtonTwo", Qt::RightButton, false},
+    {"MiddleButton", Qt::MiddleButton, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PopupButtonTest, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The second press lands on the popup the first one opened, over an item or beside the popup.
+struct SecondPressCase {
+  const char* name;
+  bool onItem;
+};
+
+class RightDoubleClickTest : public PopupTest,
+                             public ::testing::WithParamInterface<SecondPressCase> {};
+
+TEST_P(RightDoubleClickTest, RunsThePlanetDialogAndChoosesNothing) {
+  CurPlanet.store(120);
+  QWidget* client = WidgetOf(hwndClient);
+  QPoint at = client->mapToGlobal(QPoint(2, 2));
+  if (GetParam().onItem) {
+    QMenu* first = OpenPopup(QPoint(2, 2), 0);
+    ASSERT_NE(first, nullptr);
+    at = CentreOf(first, IDM_EXIT);
+    first->close();
+  }
+  QMenu* popup = OpenPopup(client->mapFromGlobal(at), kLongAfter);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->geometry().contains(at), GetParam().onItem);
+  SendMouse(popup, QEvent::MouseButtonPress, Qt::RightButton, at, kLongAfter + kSoonAfter);
+  SendMouse(popup, QEvent::MouseButtonRelease, Qt::RightButton, at, kLongAfter + kSoonAfter + 1);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_FALSE(Closing());
+  EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), IDD_PLANETS1), 1);
+  EXPECT_EQ(CurPlanet.load(), 120);
+}
+
+const SecondPressCase kSecondPressCases[] = {
+    {"OverAnItem", true},
+    {"BesideThePopup", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(SecondPress, RightDoubleClickTest, ::testing::ValuesIn(kSecondPressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,6 +40,8 @@ constexpr std::array kVirtualKeys{
     KeyMapping{Qt::Key_Enter, VK_ENTER},
 };
 
+ClientPress lastClientPress;  // window thread only
+
 HWND ClientOf(const QWidget* widget) {
   auto frame = FrameOfWidget(widget);
   return frame ? frame->client : NULLHANDLE;
@@ -73,6 +75,17 @@ const std::array<SysCommand, 4>& SysCommands() {
 }
 
 }  // namespace
+
+const ClientPress& LastClientPress() { return lastClientPress; }
+
+MPARAM ClientMousePosition(HWND client, QPoint global) {
+  auto window = Find(client);
+  QWidget* widget = window ? window->Widget() : nullptr;
+  if (widget == nullptr) return MPVOID;
+  const QPoint p = widget->mapFromGlobal(global);
+  return MPFROM2SHORT(static_cast<USHORT>(p.x()),
+                      static_cast<USHORT>(widget->height() - 1 - p.y()));
+}
 
 USHORT VirtualKeyOf(int qtKey) {
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
@@ -178,6 +191,8 @@ void ClientWidget::SendMouse(QMouseEvent* event, ULONG button1Msg, ULONG button2
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  lastClientPress = {ClientOf(this), event->button(), event->globalPosition().toPoint(),
+                     event->timestamp()};
   SendMouse(event, WM_BUTTON1DOWN, WM_BUTTON2DOWN);
 }
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {

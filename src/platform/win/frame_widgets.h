@@ -87,6 +87,17 @@ class MinButtonWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The last button press on a client, so that a popup it opened can tell a double click.
+struct ClientPress {
+  HWND client = NULLHANDLE;
+  Qt::MouseButton button = Qt::NoButton;
+  QPoint global;
+  quint64 timestamp = 0;
+};
+const ClientPress& LastClientPress();
+// The client-relative position of a global point, as mouse messages carry it in mp1.
+MPARAM ClientMousePosition(HWND client, QPoint global);
+
 // WM_CHAR for a Qt key event (mp1: flags, repeat count and scan code; mp2: character and
 // virtual key); the procedure's answer.
 MRESULT SendChar(HWND hwnd, const QKeyEvent* event, bool released);

@@ -5,11 +5,14 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QStyleHints>
 #include <vector>
 
 #include "platform/win.h"
 #include "platform/win/frame.h"
+#include "platform/win/frame_widgets.h"
 #include "platform/win/layer.h"
 
 namespace zyl::win {
@@ -24,6 +27,51 @@ QString MenuText(const char* cp437) {
   text.replace(QLatin1Char('~'), QLatin1Char('&'));
   return text;
 }
+
+bool IsSecondPressOf(const ClientPress& first, const QMouseEvent* second) {
+  if (first.client == NULLHANDLE || first.button != second->button()) return false;
+  const QStyleHints* hints = QGuiApplication::styleHints();
+  const QPoint moved = second->globalPosition().toPoint() - first.global;
+  return second->timestamp() - first.timestamp <
+             static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+         moved.manhattanLength() <= hints->mouseDoubleClickDistance();
+}
+
+// A popup operated with button 1 (PU_MOUSEBUTTON1) takes no other button: such a press chooses
+// nothing. The second press of a button-2 double click on the client that opened the popup is
+// that client's double click.
+class PopupButtonFilter : public QObject {
+ public:
+  PopupButtonFilter(MenuWindow* window, QObject* parent) : QObject(parent), hwnd_(window->hwnd) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+      return false;
+    }
+    auto window = std::dynamic_pointer_cast<MenuWindow>(Find(hwnd_));
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!window || (window->PopupOptions() & PU_MOUSEBUTTON1) == 0 ||
+        mouse->button() == Qt::LeftButton) {
+      return false;
+    }
+    const QPoint at = mouse->globalPosition().toPoint();
+    const ClientPress& first = LastClientPress();
+    if (type != QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton &&
+        IsSecondPressOf(first, mouse)) {
+      window->ClosePopup();
+      PostToQueue({first.client, WM_BUTTON2DBLCLK, ClientMousePosition(first.client, at), MPVOID});
+      return true;
+    }
+    // A press elsewhere closes the popup, as with any button.
+    return type == QEvent::MouseButtonRelease || window->PopupCovers(at);
+  }
+
+ private:
+  HWND hwnd_;
+};
 
 QRect ScreenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -129,9 +177,29 @@ void MenuWindow::Destroy() {
   if (root_ && root_->isWindow()) delete root_.data();
 }
 
+void MenuWindow::WatchPopupButtons() {
+  auto* filter = new PopupButtonFilter(this, root_);
+  root_->installEventFilter(filter);
+  for (QMenu* submenu : root_->findChildren<QMenu*>()) submenu->installEventFilter(filter);
+}
+
+bool MenuWindow::PopupCovers(QPoint global) const {
+  if (!root_) return false;
+  if (root_->isVisible() && root_->geometry().contains(global)) return true;
+  for (const QMenu* submenu : root_->findChildren<QMenu*>()) {
+    if (submenu->isVisible() && submenu->geometry().contains(global)) return true;
+  }
+  return false;
+}
+
+void MenuWindow::ClosePopup() {
+  if (auto* menu = qobject_cast<QMenu*>(root_.data())) menu->close();
+}
+
 void MenuWindow::PopupAt(LONG x, LONG y, ULONG options) {
   auto* menu = qobject_cast<QMenu*>(root_.data());
   if (menu == nullptr) return;
+  popupOptions_ = options;
   QSize size = menu->sizeHint();
   QPoint topLeft(x, DesktopHeight() - y - size.height());
   QRect screen = ScreenArea();
@@ -161,6 +229,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE, ULONG idMenu) {
     popup->parent = hwndFrame;
     popup->owner = hwndFrame;
     hwnd = zyl::win::Register(popup);
+    popup->WatchPopupButtons();
   });
   return hwnd;
 }

@@ -1,6 +1,7 @@
 // Inside the window manager: menus built from a template, as the action bar or as a popup.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -29,6 +30,12 @@ class MenuWindow : public WindowObject {
   // Shows the popup with its lower-left corner at desktop (x, y), pulled onto the screen
   // across (PU_HCONSTRAIN) and up or down (PU_VCONSTRAIN).
   void PopupAt(LONG x, LONG y, ULONG options);
+  ULONG PopupOptions() const { return popupOptions_; }
+  void ClosePopup();
+  // Whether the popup or one of its open submenus lies under the global point.
+  bool PopupCovers(QPoint global) const;
+  // Lets the popup options decide which mouse buttons operate the menu; after Register.
+  void WatchPopupButtons();
   // The frame its commands and help requests belong to.
   void SetCommandTarget(HWND hwnd) { commandTarget_ = hwnd; }
   HWND CommandTarget() const { return commandTarget_; }
@@ -42,6 +49,7 @@ class MenuWindow : public WindowObject {
   std::map<USHORT, QAction*> items_;
   std::map<USHORT, bool> topLevel_;
   HWND commandTarget_ = NULLHANDLE;
+  ULONG popupOptions_ = 0;
 };
 
 // The command id of a menu's highlighted item, for F1 (0 when none).
