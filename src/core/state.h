@@ -1,6 +1,22 @@
 // The application state: every process-wide variable, once per process, by name.
-// Variables that more than one thread touches are std::atomic (relaxed order is enough) or a
-// Shared<> record taken whole; the rest belong to one thread.
+//
+// Threads: the window thread (start-up, window and dialog procedures, menu commands), the
+// animation run (PlanetsDisplay) and the statistics run (StatsDisplay). Each run starts on a
+// pool host thread of its own, never two of a kind at once, but the next run of a kind may land
+// on another host thread. A variable that more than one thread touches is an Atomic<> (whole
+// values, relaxed order) or a Shared<> record taken whole. A variable a run owns and keeps from
+// one run to the next (CurRotState; InfoLoop, BothStatsLoop, DisplayMode, Planetloop, the sampled
+// figures and histories) is plain: the run's release of its completion flag, and the window
+// thread's acquire of it before it starts the next run, carry it over. Every other plain
+// variable belongs to the window thread.
+//
+// Platform calls a run may make: drawing (WinGetPS, WinReleasePS, DevOpenDC, DevCloseDC,
+// GpiCreatePS, GpiDestroyPS, GpiLoadBitmap, GpiDeleteBitmap, GpiQueryBitmapParameters,
+// GpiSetBitmap, GpiBitBlt, GpiSetBackMix, GpiMove, GpiSetColor, GpiQueryColor, GpiBox,
+// GpiCharStringAt); figures and the clock (DosQuerySysInfo, DosQueryPathInfo, DosQueryFSInfo,
+// DosGetDateTime, DosQueryCtryInfo); the alarm (DosBeep, WinMessageBox and WinLoadPointer,
+// marshalled to the window thread while the run waits, WinInvalidateRegion); DosExit. Nothing
+// else: windows, menus, dialogs, timers and the profile are the window thread's.
 #pragma once
 
 #include <array>
@@ -74,12 +90,13 @@ constexpr LONG MinPlanetNum = 101;
 constexpr LONG MaxPlanetNum = 175;
 extern SHORT PlanetTimer;
 extern Atomic<BOOL> Direction;
-extern SHORT CurRotState;
+extern SHORT CurRotState;  // animation run
 extern Atomic<BOOL> RandomPlanet;
-extern SHORT Planetloop;
+extern SHORT Planetloop;  // statistics run
 extern Atomic<BOOL> StarsActive;
 extern Atomic<SHORT> StarType;
 extern Atomic<HPS> hpsPlanet;
+// Set by a run with release as its last act, read by the window thread with acquire.
 extern Atomic<BOOL> PlanetsThreadCompleted;
 
 // ---- system statistics
@@ -87,7 +104,8 @@ extern BOOL StatsOn;
 extern Atomic<SHORT> StatsType;
 extern Atomic<BOOL> StatsRandom;
 extern Atomic<BOOL> StatsBoth;
-extern Atomic<BOOL> StatsThreadCompleted;
+extern Atomic<BOOL> StatsThreadCompleted;  // as PlanetsThreadCompleted
+// Statistics run
 extern SHORT InfoLoop;
 extern SHORT BothStatsLoop;
 extern SHORT DisplayMode;
@@ -100,9 +118,10 @@ extern Atomic<float> SwapRedLevel;
 extern Atomic<float> SwapYellowLevel;
 // The swap-file method (TRUE: total memory, FALSE: starting swap size) with its two levels.
 void SelectSwapMethod(BOOL totalMemoryMethod);
-extern float DriveAvail[10];
+extern float DriveAvail[10];  // statistics run
 
-// Sampled figures (host-sized system values)
+// Sampled figures (host-sized system values): the window thread's at creation and first show,
+// before any statistics run; the statistics run's afterwards
 extern QWORD ulFreeMemory[50];
 extern ULONG ulFreeMemoryLen;  // entries
 extern Shared<FILESTATUS> fs;
@@ -122,7 +141,8 @@ extern float AmountAvailGraphSize;
 extern float AmountAllocGraphSize;
 extern float SwapGraphSize;
 
-// Histories: entry 0 oldest, 49 newest
+// Histories: entry 0 oldest, 49 newest; reset by the window thread at creation, before any
+// statistics run; the statistics run's afterwards
 constexpr int kHistoryLength = 50;
 extern float AmtResGraphArray[kHistoryLength];
 extern SHORT AmtResColorArray[kHistoryLength];

@@ -88,6 +88,7 @@ void PlanetsDisplay(ULONG /*arg*/) {
     DrawFrame(target, hab.load(std::memory_order_relaxed));
   }
   AdvanceRotation();
-  PlanetsThreadCompleted.store(TRUE, std::memory_order_relaxed);
+  // Release: the next run, maybe on another host thread, sees this run's CurRotState.
+  PlanetsThreadCompleted.store(TRUE, std::memory_order_release);
   DosExit(EXIT_THREAD, 1);
 }

@@ -86,9 +86,10 @@ void PaintBlack(HWND hwnd) {
 }
 
 // The window thread clears the flag itself, so a tick that comes before the thread has begun
-// starts no second one.
+// starts no second one. Acquire pairs with the run's release of the flag: what the last run wrote
+// happens before the next run starts.
 void StartWorker(Atomic<BOOL>& completed, PFNTHREAD body) {
-  if (completed.load(std::memory_order_relaxed) != 1) {
+  if (completed.load(std::memory_order_acquire) != 1) {
     return;
   }
   completed.store(0, std::memory_order_relaxed);

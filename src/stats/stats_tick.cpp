@@ -92,6 +92,7 @@ void StatsDisplay(ULONG /*arg*/) {
   WinReleasePS(hps);
   ApplyRandomPlanetRule();
   CheckAlarm();
-  StatsThreadCompleted.store(TRUE, std::memory_order_relaxed);
+  // Release: the next run, maybe on another host thread, sees this run's counters and figures.
+  StatsThreadCompleted.store(TRUE, std::memory_order_release);
   DosExit(EXIT_THREAD, 1);
 }
