@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/dos.h"
@@ -128,6 +130,49 @@ TEST_F(QueueTest, StartingARunningTimerRestartsItWithTheNewPeriod) {
   RunQtOnly(20);
   PumpMessages();
   EXPECT_EQ(Count(WM_TIMER), 0);
+}
+
+// A period shorter than the timer resolution runs at the resolution, never as a busy loop; one
+// longer than the host can wait (a negative 16-bit period as the program passes it) fails.
+TEST_F(QueueTest, TimerPeriodRule) {
+  CreateFrame();
+  Log().clear();
+  for (const ULONG period : {0x80000000U, 0xFFFFFFFFU, static_cast<ULONG>(SHORT{-250})}) {
+    EXPECT_EQ(WinStartTimer(hab_, client_, 667, period), 0U) << period;
+  }
+  ASSERT_EQ(WinStartTimer(hab_, client_, 666, 0), 666U);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    PumpMessages();
+  }
+  WinStopTimer(hab_, client_, 666);
+  EXPECT_GE(Count(WM_TIMER), 3);
+  EXPECT_LE(Count(WM_TIMER), 11) << "faster than a 20 ms resolution";
+  EXPECT_TRUE(std::all_of(Log().begin(), Log().end(), [](const Received& r) {
+    return r.msg != WM_TIMER || SHORT1FROMMP(r.mp1) == 666;
+  }));
+}
+
+// The one-second timer ticks just after the wall-clock second turns, and the quarter-second
+// timer due at the same moment comes with it from the same wake-up.
+TEST_F(QueueTest, TimersThatDivideASecondTickTogetherInPhaseWithTheWallClock) {
+  CreateFrame();
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 250), 0U);
+  ASSERT_NE(WinStartTimer(hab_, client_, 667, 1000), 0U);
+  for (int second = 0; second < 2; ++second) {
+    Log().clear();
+    while (Count(WM_TIMER) == 0 || SHORT1FROMMP(Last(WM_TIMER)->mp1) != 667) {
+      Log().clear();
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      PumpMessages();
+    }
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000,
+              100);
+    EXPECT_EQ(Count(WM_TIMER), 2) << "the two ticks of the second came apart";
+  }
 }
 
 TEST_F(QueueTest, TimerFailsOnADeadWindowAndThroughTheSeam) {

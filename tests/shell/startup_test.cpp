@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -168,6 +169,39 @@ TEST_F(StartupTest, TimerFailureBoxComesAgainUntilBothTimersRun) {
   EXPECT_EQ(box->parent, HWND_DESKTOP);
   EXPECT_NE(box->owner, HWND_DESKTOP);
 }
+
+struct PeriodCase {
+  const char* name;
+  const char* stored;  // data number "PlanetTimer"
+  long timerBoxes;
+};
+
+// 65536 is cut to 0, which runs at the timer resolution; a negative period cannot run at all.
+constexpr PeriodCase kPeriodCases[] = {
+    {"ZeroRunsTheAnimation", "65536", 0},
+    {"NegativeIsATimerFailure", "-250", 1},
+};
+
+class StartupPeriodTest : public StartupTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(StartupPeriodTest, AnimationPeriodFromTheProfile) {
+  const HINI profile = PrfOpenProfile(NULLHANDLE, "ZYLORAN.INI");
+  ASSERT_NE(profile, NULLHANDLE);
+  PrfWriteProfileData(profile, "Zyloran", "PlanetTimer", GetParam().stored,
+                      std::strlen(GetParam().stored) + 1);
+  PrfCloseProfile(profile);
+  zyl::testing::SetMessageBoxHandler([this](const zyl::testing::MessageBoxCall& call) {
+    boxes_.push_back(call);
+    PlanetTimer = 250;  // as if the period were mended, so that the next attempt runs
+    return MBID_OK;
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(CountOfBoxes(kTimerFailureText), GetParam().timerBoxes);
+  EXPECT_EQ(std::count(dialogs_.begin(), dialogs_.end(), IDD_ABOUT), 1) << "no animation tick";
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, StartupPeriodTest, ::testing::ValuesIn(kPeriodCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a normal run
 
