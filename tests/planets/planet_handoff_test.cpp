@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/ids.h"
 #include "core/state.h"
+#include "platform/dos.h"
 #include "platform/dos/threads.h"
 #include "platform/win.h"
 #include "shell/client_window.h"
@@ -13,6 +17,26 @@ namespace {
 
 constexpr int kRuns = 100'000;
 constexpr int kWaitMs = 10'000;
+// Every so often another logical thread holds a host thread for a while, so that the runs move
+// between host threads whatever the timing.
+constexpr int kBlockEveryRuns = 100;
+constexpr int kBlockForRuns = 50;
+
+std::atomic<bool> blockerReleased{true};
+
+void Blocker(ULONG) {
+  while (!blockerReleased.load()) std::this_thread::yield();
+}
+
+void HoldAHostThreadOnCadence(int run) {
+  if (run % kBlockEveryRuns == 0) {
+    blockerReleased = false;
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, Blocker, 0, 0, 8192), NO_ERROR);
+  } else if (run % kBlockEveryRuns == kBlockForRuns) {
+    blockerReleased = true;
+  }
+}
 
 int HostThreadCount() {
   int count = 0;
@@ -34,12 +58,14 @@ TEST(PlanetRunHandOff, EachRunContinuesTheRotationOfTheRunBeforeItOnAnyHostThrea
   const int threadsBefore = HostThreadCount();
   for (int run = 0; run < kRuns; ++run) {
     // The next tick comes as soon as the run has set its flag, while its host thread may still
-    // be on its way back to the pool, so that the following run lands on another one.
+    // be on its way back to the pool.
     while (PlanetsThreadCompleted.load(std::memory_order_acquire) != TRUE) {
     }
     ASSERT_EQ(CurRotState, 1 + run % 3) << "before run " << run;
+    HoldAHostThreadOnCadence(run);
     AnimationTick();
   }
+  blockerReleased = true;
   ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
   EXPECT_EQ(CurRotState, 1 + kRuns % 3);
   EXPECT_GE(HostThreadCount() - threadsBefore, 2) << "every run on one host thread";
