@@ -105,11 +105,11 @@ constexpr std::array<DialogControl, 13> kStatusBody{{
     Text(7607, "50%", 70, 62, 17, 10, DT_LEFT | DT_BOTTOM),
     Text(7608, "100%", 115, 62, 21, 8, DT_LEFT | DT_BOTTOM),
     Rect(K::Frame, 7600, 25, 57, 105, 5),
-    {K::Text, 7604, "", 26, 58, 103, 3, kPlain | DT_LEFT | DT_TOP, 0, "8.Helv", kBlack, 0},
+    {K::Text, ID_STATUS_BAR, "", 26, 58, 103, 3, kPlain | DT_LEFT | DT_TOP, 0, "8.Helv", kBlack, 0},
     Text(kAnyId, "Status:", 22, 30, 40, 10, DT_LEFT | DT_VCENTER),
     Rect(K::Frame, 7602, 52, 32, 77, 10),
-    {K::Text, 7603, "Opening INI...", 55, 33, 73, 7, kPlain | DT_LEFT | DT_TOP, 0, "8.Helv", kBlack,
-     0},
+    {K::Text, ID_STATUS_LINE, "Opening INI...", 55, 33, 73, 7, kPlain | DT_LEFT | DT_TOP, 0,
+     "8.Helv", kBlack, 0},
     Rect(K::FilledRect, 7609, 26, 56, 104, 1),
     Rect(K::FilledRect, 7610, 130, 56, 1, 5),
     Rect(K::FilledRect, 7611, 53, 31, 77, 1),
@@ -124,7 +124,7 @@ constexpr std::array<DialogControl, 6> kAboutBody{{
     Text(kAnyId, "an alarm and live statistics", 21, 46, 120, 9, DT_CENTER | DT_TOP),
     Text(kAnyId, "for your desktop.", 21, 37, 120, 9, DT_CENTER | DT_TOP),
     Button(K::DefaultPushButton, 1, "~Okay...", 28, 21, 40, 13),
-    Button(K::PushButton, 1235, "~Internet Info", 74, 21, 62, 13, kTab),
+    Button(K::PushButton, ID_ABOUT_INTERNET_INFO, "~Internet Info", 74, 21, 62, 13, kTab),
 }};
 constexpr auto kAboutControls = Join(Join(kBorderBand, kBorderCells), Raised(kAboutBody));
 
@@ -162,31 +162,31 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(LONG first, const char
   return page;
 }
 
-constexpr auto kPage1Controls = PlanetPage<36>(101, "Planets", 1233);
-constexpr auto kPage2Controls = PlanetPage<36>(137, "More Planets", 1234);
+constexpr auto kPage1Controls = PlanetPage<36>(101, "Planets", ID_MORE_PLANETS1);
+constexpr auto kPage2Controls = PlanetPage<36>(137, "More Planets", ID_MORE_PLANETS2);
 // Page 3 has no "More" button: its last slot stays unused and is cut off below.
 constexpr auto kPage3Controls = PlanetPage<3>(173, "More Planets", 0);
 
 // ---- 15002: alarm settings
 constexpr std::array<DialogControl, 22> kAlarmControls{{
     {K::Icon, kAnyId, nullptr, 8, 110, 20, 14, kPlain, ID_ALARM_ICON, nullptr, -1, 0},
-    Button(K::AutoCheckBox, 298, "Alarm Active", 36, 113, 80, 10),
+    Button(K::AutoCheckBox, ID_ALARM_ACTIVE, "Alarm Active", 36, 113, 80, 10),
     Text(kAnyId, "Alarm Time:", 8, 98, 48, 12, DT_LEFT | DT_VCENTER),
-    {K::DropDownList, 15005, "01", 58, 98, 30, 12, kTabGroup, 0, nullptr, -1, 0},
-    {K::DropDownList, 15006, "00", 92, 98, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::DropDownList, ID_HOUR, "01", 58, 98, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::DropDownList, ID_MINUTE, "00", 92, 98, 30, 12, kTabGroup, 0, nullptr, -1, 0},
     {K::GroupBox, 190, nullptr, 130, 80, 44, 36, kPlain, 0, nullptr, -1, 0},
-    Button(K::AutoRadioButton, 15007, "a.m.", 136, 100, 34, 10),
-    Button(K::AutoRadioButton, 15008, "p.m.", 136, 86, 34, 10, kTab),
+    Button(K::AutoRadioButton, ID_AM, "a.m.", 136, 100, 34, 10),
+    Button(K::AutoRadioButton, ID_PM, "p.m.", 136, 86, 34, 10, kTab),
     {K::GroupBox, 191, "Alarm type", 8, 42, 80, 36, kPlain, 0, nullptr, -1, 0},
-    Button(K::AutoRadioButton, 15003, "Message Box", 14, 59, 70, 10),
-    Button(K::AutoRadioButton, 15004, "Music", 14, 47, 70, 10, kTab),
+    Button(K::AutoRadioButton, ID_MESSAGE_BOX_TYPE, "Message Box", 14, 59, 70, 10),
+    Button(K::AutoRadioButton, ID_MUSIC_TYPE, "Music", 14, 47, 70, 10, kTab),
     Text(kAnyId, "Message Box Text:", 8, 25, 66, 12, DT_LEFT | DT_VCENTER),
-    Entry(15014, " ", 76, 25, 96, 12, 35),
+    Entry(ID_MESSAGE, " ", 76, 25, 96, 12, 35),
     Text(kAnyId, "Time offset:", 8, 83, 48, 12, DT_LEFT | DT_VCENTER),
-    {K::DropDownList, 15013, "00", 58, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
+    {K::DropDownList, ID_OFFSET, "00", 58, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
     {K::GroupBox, 192, "When?", 94, 42, 80, 36, kPlain, 0, nullptr, -1, 0},
-    Button(K::AutoRadioButton, 15011, "Before", 100, 59, 68, 10),
-    Button(K::AutoRadioButton, 15012, "After", 100, 47, 68, 10, kTab),
+    Button(K::AutoRadioButton, ID_BEFORE, "Before", 100, 59, 68, 10),
+    Button(K::AutoRadioButton, ID_AFTER, "After", 100, 47, 68, 10, kTab),
     Button(K::DefaultPushButton, 1, "~Set", 28, 4, 50, 14),
     Button(K::PushButton, 2, "~Cancel", 102, 4, 50, 14, kTab),
     Rect(K::FilledRect, 5009, 77, 24, 96, 1),
@@ -197,7 +197,7 @@ constexpr std::array<DialogControl, 22> kAlarmControls{{
 constexpr std::array<DialogControl, 12> kSwapControls{{
     Text(5024, "Please provide the path to your", 6, 110, 143, 9),
     Text(kAnyId, "swap file (SWAPPER.DAT):", 6, 100, 143, 9),
-    Entry(7605, "", 8, 85, 138, 11, 256),
+    Entry(ID_SWAP_PATH_ENTRY, "", 8, 85, 138, 11, 256),
     Rect(K::FilledRect, 5022, 9, 84, 138, 1),
     Rect(K::FilledRect, 5023, 146, 84, 1, 11),
     Text(kAnyId, "Default: C:\\OS2\\SYSTEM", 6, 72, 143, 9),
@@ -215,7 +215,7 @@ constexpr std::array<DialogControl, 10> kDriveControls{{
     Text(kNoId, "maximum drive letter.  Zyloran", 6, 71, 130, 9),
     Text(kNoId, "can only check Drives C - L.", 6, 62, 130, 9),
     Text(5020, "Please try again...", 6, 50, 130, 9),
-    Entry(7606, "", 62, 36, 14, 11, 1),
+    Entry(ID_MAX_DRIVE_ENTRY, "", 62, 36, 14, 11, 1),
     Rect(K::FilledRect, 5023, 63, 35, 14, 1),
     Rect(K::FilledRect, 5024, 76, 35, 1, 11),
     Text(5021, "Example: ", 40, 24, 36, 9, DT_RIGHT | DT_TOP),

@@ -81,12 +81,13 @@ constexpr std::array<HelpSubtableEntry, 60> kMainWindowItems{{
     {IDM_PRODUCT_INFO, 11406},
 }};
 
-constexpr std::array<HelpSubtableEntry, 2> kAboutItems{{{1235, PANEL_INTERNET_INFO}, {1, 11001}}};
+constexpr std::array<HelpSubtableEntry, 2> kAboutItems{
+    {{ID_ABOUT_INTERNET_INFO, PANEL_INTERNET_INFO}, {1, 11001}}};
 constexpr std::array<HelpSubtableEntry, 2> kAlarmItems{{{2, 11101}, {1, 11101}}};
 constexpr std::array<HelpSubtableEntry, 3> kPlanetPage1Items{
-    {{2, 11104}, {1, 11104}, {1233, 11104}}};
+    {{2, 11104}, {1, 11104}, {ID_MORE_PLANETS1, 11104}}};
 constexpr std::array<HelpSubtableEntry, 3> kPlanetPage2Items{
-    {{2, 11104}, {1, 11104}, {1234, 11104}}};
+    {{2, 11104}, {1, 11104}, {ID_MORE_PLANETS2, 11104}}};
 
 struct Subtable {
   ULONG id;

@@ -6,23 +6,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/ids.h"
 #include "core/state.h"
 #include "platform/dlg.h"
 #include "platform/win.h"
 
 namespace {
 
-constexpr ULONG ID_ALARM_ACTIVE = 298;
-constexpr ULONG ID_MESSAGE_BOX_TYPE = 15003;
-constexpr ULONG ID_MUSIC_TYPE = 15004;
-constexpr ULONG ID_HOUR = 15005;
-constexpr ULONG ID_MINUTE = 15006;
-constexpr ULONG ID_AM = 15007;
-constexpr ULONG ID_PM = 15008;
-constexpr ULONG ID_BEFORE = 15011;
-constexpr ULONG ID_AFTER = 15012;
-constexpr ULONG ID_OFFSET = 15013;
-constexpr ULONG ID_MESSAGE = 15014;
 constexpr ULONG ID_REFUSAL_BOX = 0;
 constexpr USHORT kTimeFieldLimit = 2;
 constexpr USHORT kMessageLimit = 35;

@@ -72,6 +72,26 @@ constexpr ULONG IDD_SWAP_PATH = 15018;
 constexpr ULONG IDD_MAX_DRIVE = 15019;
 constexpr ULONG IDD_PLANETS3 = 15023;
 
+// Dialog controls that their procedures address
+constexpr USHORT ID_STATUS_LINE = 7603;
+constexpr USHORT ID_STATUS_BAR = 7604;
+constexpr USHORT ID_MORE_PLANETS1 = 1233;
+constexpr USHORT ID_MORE_PLANETS2 = 1234;
+constexpr USHORT ID_ABOUT_INTERNET_INFO = 1235;
+constexpr USHORT ID_ALARM_ACTIVE = 298;
+constexpr USHORT ID_MESSAGE_BOX_TYPE = 15003;
+constexpr USHORT ID_MUSIC_TYPE = 15004;
+constexpr USHORT ID_HOUR = 15005;
+constexpr USHORT ID_MINUTE = 15006;
+constexpr USHORT ID_AM = 15007;
+constexpr USHORT ID_PM = 15008;
+constexpr USHORT ID_BEFORE = 15011;
+constexpr USHORT ID_AFTER = 15012;
+constexpr USHORT ID_OFFSET = 15013;
+constexpr USHORT ID_MESSAGE = 15014;
+constexpr USHORT ID_SWAP_PATH_ENTRY = 7605;
+constexpr USHORT ID_MAX_DRIVE_ENTRY = 7606;
+
 // Strings
 constexpr ULONG IDS_APP_TITLE = 13000;
 constexpr ULONG IDS_CLASS_NOT_REGISTERED = 13001;

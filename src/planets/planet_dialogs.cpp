@@ -12,9 +12,6 @@ SHORT OldPlanet3 = 0;
 
 namespace {
 
-constexpr USHORT ID_MORE_PLANETS1 = 1233;
-constexpr USHORT ID_MORE_PLANETS2 = 1234;
-
 struct NextPage {
   USHORT moreCommand;  // 0: the last page
   ULONG dialogId;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/ids.h"
 #include "core/state.h"
 #include "platform/dlg.h"
 #include "platform/win.h"
@@ -15,8 +16,6 @@ int StatusStepMinimumMs = 40;
 
 namespace {
 
-constexpr ULONG ID_STATUS_LINE = 7603;
-constexpr ULONG ID_STATUS_BAR = 7604;
 constexpr SHORT kProgressSteps = 26;
 constexpr char kFullBlock = '\xDB';
 

@@ -14,7 +14,6 @@ constexpr LONG kHelpStringSize = sizeof szWindowTitle;
 constexpr char kHelpErrorText[] = "The on-line help system has encountered an error...";
 constexpr char kHelpErrorTitle[] = "Zyloran v1.2";
 constexpr USHORT ID_ABOUT_OKAY = DID_OK;
-constexpr USHORT ID_ABOUT_INTERNET_INFO = 1235;
 
 HELPINIT HelpInitRecord() {
   HELPINIT init{};

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/ids.h"
 #include "core/state.h"
 #include "platform/dlg.h"
 #include "platform/dos.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr ULONG ID_SWAP_PATH_ENTRY = 7605;
-constexpr ULONG ID_MAX_DRIVE_ENTRY = 7606;
 constexpr ULONG ID_MESSAGE_BOX = 256;
 constexpr ULONG kMessageStyle = MB_OK | MB_INFORMATION | MB_SYSTEMMODAL;
 constexpr USHORT kSwapPathLimit = 256;
