@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/ids.h"
 #include "core/state.h"
 #include "platform/prf.h"
 #include "platform/win.h"
@@ -97,11 +98,13 @@ void LoadAlarm() {
 void LoadDisplayChoices() {
   PlanetTimer = CutToShort(QueryDataNumber("PlanetTimer", 500));
   Direction.store(static_cast<BOOL>(QueryDataNumber("Direction", 1)), std::memory_order_relaxed);
-  FontType = static_cast<BOOL>(QueryDataNumber("FontType", 6192));
-  StarType.store(CutToShort(QueryDataNumber("StarType", 6172)), std::memory_order_relaxed);
+  FontType = static_cast<BOOL>(QueryDataNumber("FontType", IDM_FONT_ZYLORAN));
+  StarType.store(CutToShort(QueryDataNumber("StarType", IDM_STARS_TYPE1)),
+                 std::memory_order_relaxed);
   StarsActive.store(static_cast<BOOL>(QueryDataNumber("StarsActive", 0)),
                     std::memory_order_relaxed);
-  StatsType.store(CutToShort(QueryDataNumber("StatsType", 6132)), std::memory_order_relaxed);
+  StatsType.store(CutToShort(QueryDataNumber("StatsType", IDM_STATS_NUMERICAL)),
+                  std::memory_order_relaxed);
   SelectSwapMethod(static_cast<BOOL>(QueryDataNumber("SwapFileCalcType", 1)));
   AboutOn = static_cast<BOOL>(QueryDataNumber("AboutActive", 1));
   PointerOn = static_cast<BOOL>(QueryDataNumber("PointersActive", 1));

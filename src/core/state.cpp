@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ids.h"
+
 Atomic<HAB> hab{};
 HMQ hmq{};
 HINI hini{};
@@ -185,7 +187,7 @@ void ResetApplicationState() {
   AreaSizeY = 0;
   TitleBarHidden = 0;
   UnHideOnExit = 1;
-  FontType = 6192;
+  FontType = IDM_FONT_ZYLORAN;
   AboutOn = 1;
   GameRunning = 0;
   PointerOn = 1;
@@ -200,11 +202,11 @@ void ResetApplicationState() {
   RandomPlanet.store(1, std::memory_order_relaxed);
   Planetloop = 0;
   StarsActive.store(0, std::memory_order_relaxed);
-  StarType.store(6172, std::memory_order_relaxed);
+  StarType.store(IDM_STARS_TYPE1, std::memory_order_relaxed);
   hpsPlanet.store(0, std::memory_order_relaxed);
   PlanetsThreadCompleted.store(1, std::memory_order_relaxed);
   StatsOn = 1;
-  StatsType.store(6132, std::memory_order_relaxed);
+  StatsType.store(IDM_STATS_NUMERICAL, std::memory_order_relaxed);
   StatsRandom.store(0, std::memory_order_relaxed);
   StatsBoth.store(0, std::memory_order_relaxed);
   StatsThreadCompleted.store(1, std::memory_order_relaxed);
