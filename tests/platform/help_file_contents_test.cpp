@@ -1,15 +1,20 @@
 // The help file the program ships: every panel the program asks for is there and readable,
-// and every link leads to a panel.
+// every link leads to a panel, and what the panels say of limits and keys is what the program
+// does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/help/help_file.h"
 #include "platform/resources.h"
+#include "platform/win.h"
 
 namespace {
 
@@ -71,6 +76,83 @@ TEST_F(ShippedHelpFileTest, EveryLinkLeadsToASoundPanel) {
           << "panel " << panel.number << " links to " << target;
     }
   }
+}
+
+// ---- what the panels say matches the program
+
+constexpr ULONG kAlarmDialog = 15002;
+constexpr USHORT kAlarmMessageField = 15014;
+constexpr ULONG kAccelerators = 5555;
+constexpr ULONG kMainWindowItems = 11000;
+
+TEST_F(ShippedHelpFileTest, AlarmPanelGivesTheMessageFieldsLimit) {
+  const zyl::res::DialogTemplate* dialog = zyl::res::FindDialog(kAlarmDialog);
+  ASSERT_NE(dialog, nullptr);
+  USHORT limit = 0;
+  for (const zyl::res::DialogControl& control : dialog->controls) {
+    if (control.id == kAlarmMessageField) limit = control.textLimit;
+  }
+  ASSERT_GT(limit, 0);
+  const zyl::help::Panel* panel = File().Find(11103);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->body.find("up to " + std::to_string(limit) + " characters"), std::string::npos);
+}
+
+std::string KeyName(const zyl::res::Accelerator& key) {
+  if ((key.flags & AF_ALT) != 0) {
+    return std::string("Alt+") + static_cast<char>(std::toupper(key.key));
+  }
+  switch (key.key) {
+    case VK_F3:
+      return "F3";
+    case VK_F12:
+      return "F12";
+    case VK_UP:
+      return "Up arrow";
+    case VK_DOWN:
+      return "Down arrow";
+    default:
+      return "key " + std::to_string(key.key);
+  }
+}
+
+USHORT PanelOfCommand(USHORT command) {
+  for (const zyl::res::HelpSubtableEntry& item : zyl::res::FindHelpSubtable(kMainWindowItems)) {
+    if (item.item == command) return item.panel;
+  }
+  return 0;
+}
+
+// The keys panel's table: each key it names, with the panel its row links to. F1 belongs to
+// help itself, not to the accelerator table.
+std::map<std::string, USHORT> KeysOfThePanel(const std::string& body) {
+  std::map<std::string, USHORT> keys;
+  std::istringstream lines(body);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("| ", 0) != 0 || line.rfind("| Key ", 0) == 0) continue;
+    const std::size_t cellEnd = line.find(" |", 2);
+    const std::vector<USHORT> links = zyl::help::PanelLinks(line);
+    std::istringstream names(line.substr(2, cellEnd - 2));
+    std::string name;
+    while (std::getline(names, name, ',')) {
+      name.erase(0, name.find_first_not_of(' '));
+      if (name != "F1") keys[name] = links.empty() ? 0 : links.front();
+    }
+  }
+  return keys;
+}
+
+TEST_F(ShippedHelpFileTest, KeysPanelListsEveryAcceleratorWithTheHelpOfItsCommand) {
+  const zyl::res::AcceleratorTable* table = zyl::res::FindAcceleratorTable(kAccelerators);
+  ASSERT_NE(table, nullptr);
+  std::map<std::string, USHORT> program;
+  for (const zyl::res::Accelerator& key : table->entries) {
+    program[KeyName(key)] = PanelOfCommand(key.command);
+  }
+  const zyl::help::Panel* panel = File().Find(11407);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(KeysOfThePanel(panel->body), program);
 }
 
 TEST_F(ShippedHelpFileTest, NamesItsUsingHelpPanel) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/help.h"
+#include "platform/help/help_file.h"
 #include "platform/testing/help_seams.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
@@ -288,6 +289,57 @@ const CreateCase kCreateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateHelpInstanceTest, ::testing::ValuesIn(kCreateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadReportCase {
+  const char* name;
+  const char* library;
+  std::size_t fileSize;  // of the help file written, 0 for the fixture's
+  const char* fileText;  // nullptr: leave the fixture's file
+  const char* firstLine;
+};
+
+class HelpFileReportTest : public HelpManagerTest,
+                           public ::testing::WithParamInterface<LoadReportCase> {};
+
+// Standard error says what is wrong with which file, and lists every directory searched.
+TEST_P(HelpFileReportTest, NamesTheFileAndEveryPlaceItWasLookedFor) {
+  const LoadReportCase& c = GetParam();
+  if (c.fileText != nullptr) {
+    std::string text = c.fileText;
+    if (c.fileSize > 0) text.resize(c.fileSize, 'x');
+    WriteHelpFile(text);
+  }
+  const std::string found = (dir_.path() / "ZYLORAN.HLP").string();
+  ::testing::internal::CaptureStderr();
+  const HWND instance = Create(c.library);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(instance, NULLHANDLE);
+  EXPECT_TRUE(WinDestroyHelpInstance(instance));
+  std::string expected = c.firstLine;
+  const std::size_t at = expected.find("<found>");
+  if (at != std::string::npos) expected.replace(at, 7, found);
+  if (expected.empty()) {
+    EXPECT_EQ(said, "");
+    return;
+  }
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string places = "  " + program.parent_path().string() + "\n  " +
+                             (program.parent_path().parent_path() / "share/zyloran").string() +
+                             "\n  " + dir_.path().string() + "\n";
+  EXPECT_EQ(said, expected + "; looked in:\n" + places);
+}
+
+const LoadReportCase kLoadReportCases[] = {
+    {"Usable", "ZYLORAN.HLP", 0, nullptr, ""},
+    {"Missing", "NOSUCH.HLP", 0, nullptr, "zyloran: help file \"NOSUCH.HLP\" not found"},
+    {"WithoutPanels", "ZYLORAN.HLP", 0, "Only words.\n",
+     "zyloran: help file \"<found>\" holds no help panels"},
+    {"TooLarge", "ZYLORAN.HLP", zyl::help::kMaxHelpFileSize + 1, "::panel 1 T\n",
+     "zyloran: help file \"<found>\" cannot be read"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpFileReportTest, ::testing::ValuesIn(kLoadReportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpManagerTest, FailedCallsReportFailure) {

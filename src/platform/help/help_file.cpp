@@ -292,4 +292,28 @@ LoadedHelpFile LoadHelpFile(std::string_view name, std::span<const std::filesyst
   return loaded;
 }
 
+std::string DescribeLoadFailure(std::string_view name, const LoadedHelpFile& loaded,
+                                std::span<const std::filesystem::path> dirs) {
+  std::string text = "zyloran: help file \"";
+  switch (loaded.error) {
+    case LoadError::kNone:
+      return {};
+    case LoadError::kNotFound:
+      text += std::string(name) + "\" not found";
+      break;
+    case LoadError::kUnreadable:
+      text += loaded.path.string() + "\" cannot be read";
+      break;
+    case LoadError::kNoPanels:
+      text += loaded.path.string() + "\" holds no help panels";
+      break;
+  }
+  if (dirs.empty()) return text + "; there was no directory to look in\n";
+  text += "; looked in:\n";
+  for (const std::filesystem::path& dir : dirs) {
+    text += "  " + dir.lexically_normal().string() + "\n";
+  }
+  return text;
+}
+
 }  // namespace zyl::help

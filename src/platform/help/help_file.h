@@ -79,4 +79,9 @@ std::optional<std::filesystem::path> FindHelpFile(std::string_view name,
 // Finds, reads and parses the file; a file without any panel counts as unreadable.
 LoadedHelpFile LoadHelpFile(std::string_view name, std::span<const std::filesystem::path> dirs);
 
+// For standard error when the file cannot be used: what went wrong with which file, and every
+// directory it was looked for in. Empty when it loaded.
+std::string DescribeLoadFailure(std::string_view name, const LoadedHelpFile& loaded,
+                                std::span<const std::filesystem::path> dirs);
+
 }  // namespace zyl::help

@@ -1,6 +1,7 @@
 // The help manager: help instances over the help file, answering the HM_ requests and F1.
 #include <QWidget>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -225,6 +226,9 @@ HWND WinCreateHelpInstance(HAB /*hab*/, HELPINIT* phinitHMInitStructure) {
   const char* name = init.pszHelpLibraryName != nullptr ? init.pszHelpLibraryName : "";
   const std::vector<std::filesystem::path> dirs = zyl::help::SearchDirs();
   zyl::help::LoadedHelpFile loaded = zyl::help::LoadHelpFile(name, dirs);
+  if (loaded.error != zyl::help::LoadError::kNone) {
+    std::fputs(zyl::help::DescribeLoadFailure(name, loaded, dirs).c_str(), stderr);
+  }
   ULONG returnCode = zyl::help::ReturnCodeOf(loaded.error);
   if (returnCode == 0 && table.empty()) returnCode = HMERR_LOAD_HELP_TABLE;
   const QString title =
