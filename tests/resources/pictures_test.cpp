@@ -296,7 +296,7 @@ TEST(PlanetLookTest, FramesTurnInEvenSteps) {
   }
 }
 
-TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
+TEST(PlanetLookTest, EachPlanetHasItsOwnPalette) {
   std::set<std::string> palettes;
   int bitmaps = 0;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
@@ -309,6 +309,88 @@ TEST(PlanetLookTest, EachBitmapHasItsOwnPalette) {
     ++bitmaps;
   }
   EXPECT_EQ(palettes.size(), static_cast<std::size_t>(bitmaps));
+}
+
+// Whole bodies: rings, moons and halo stay clear of the left and right edges.
+bool OuterColumnsAre(const DecodedBitmap& bmp, Colour ground) {
+  for (int y = 0; y < bmp.height; ++y) {
+    if (!(bmp.At(0, y) == ground) || !(bmp.At(bmp.width - 1, y) == ground)) return false;
+  }
+  return true;
+}
+
+TEST(PlanetLookTest, EveryBodyKeepsAColumnOfGroundEachSide) {
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    if (kFullSquarePlanets.count(planet)) continue;
+    for (const int id : PlanetPictureIds(planet)) {
+      const DecodedBitmap bmp = Bitmap(id);
+      if (bmp.width == 0) continue;
+      EXPECT_TRUE(OuterColumnsAre(bmp, kBlack)) << "planet " << planet << ", bitmap " << id;
+    }
+  }
+  for (const Binary& image : zyl::res::FindIconImages(5555)) {
+    const auto bmp = Decode(&image, "program icon");
+    if (!bmp) continue;
+    EXPECT_TRUE(OuterColumnsAre(*bmp, kTransparent)) << bmp->width << " x " << bmp->width;
+  }
+}
+
+TEST(PlanetLookTest, FramesAndThumbnailOfAPlanetShareOnePalette) {
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const std::vector<Colour> palette = Bitmap(FrameIdOf(planet, 1)).palette;
+    for (const int id : PlanetPictureIds(planet)) {
+      EXPECT_TRUE(Bitmap(id).palette == palette) << "planet " << planet << ", bitmap " << id;
+    }
+  }
+}
+
+bool IsBody(const Thumb& t, std::size_t pixel) {
+  return t.rgb[pixel * 3] + t.rgb[pixel * 3 + 1] + t.rgb[pixel * 3 + 2] > 0;
+}
+
+// Mean absolute difference over the pixels that are body in either picture, 0 to 255.
+double BodyDifference(const Thumb& a, const Thumb& b) {
+  long sum = 0, pixels = 0;
+  for (std::size_t i = 0; i < a.rgb.size() / 3; ++i) {
+    if (!IsBody(a, i) && !IsBody(b, i)) continue;
+    ++pixels;
+    for (int k = 0; k < 3; ++k) sum += std::abs(a.rgb[i * 3 + k] - b.rgb[i * 3 + k]);
+  }
+  return pixels == 0 ? 0 : static_cast<double>(sum) / (pixels * 3);
+}
+
+// How far the body's mean colour moves, 0 to 255: a turn keeps it, a flash does not.
+double MeanColourChange(const Thumb& a, const Thumb& b) {
+  double change = 0;
+  for (int k = 0; k < 3; ++k) {
+    double mean[2] = {0, 0};
+    int pixels[2] = {0, 0};
+    for (std::size_t i = 0; i < a.rgb.size() / 3; ++i) {
+      if (IsBody(a, i)) mean[0] += a.rgb[i * 3 + k], ++pixels[0];
+      if (IsBody(b, i)) mean[1] += b.rgb[i * 3 + k], ++pixels[1];
+    }
+    change += std::abs(mean[0] / std::max(1, pixels[0]) - mean[1] / std::max(1, pixels[1]));
+  }
+  return change / 3;
+}
+
+// Tuned on the planets that read as a steady turn: the least of them changes its body by
+// about 4 a step; the ones that flashed moved their mean colour by 12 to 45.
+TEST(PlanetLookTest, EveryStepMovesTheBodyWithoutAFlash) {
+  constexpr double kLeastMovement = 4.0;
+  constexpr double kMostColourChange = 10.0;
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
+                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
+    for (int step = 0; step < 3; ++step) {
+      const Thumb& from = f[step];
+      const Thumb& to = f[(step + 1) % 3];
+      EXPECT_GT(BodyDifference(from, to), kLeastMovement)
+          << "planet " << planet << " barely turns from frame " << step + 1;
+      EXPECT_LT(MeanColourChange(from, to), kMostColourChange)
+          << "planet " << planet << " flashes from frame " << step + 1;
+    }
+  }
 }
 
 TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
@@ -330,7 +412,7 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
 
 // The digest of every picture the program carries; it changes only when the generator draws
 // something else on purpose. Look at the contact sheet, then set it to the value reported.
-constexpr std::uint64_t kPicturesDigest = 0x7a768e49859a04e7;
+constexpr std::uint64_t kPicturesDigest = 0xd5165230d4392ebb;
 
 // FNV-1a over 64 bits: enough to tell one set of pictures from another.
 class Digest {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <span>
 
 namespace planetgen {
 
@@ -38,12 +39,14 @@ std::int64_t Distance(const std::array<int, 3>& a, const std::array<int, 3>& b) 
   return sum;
 }
 
-std::vector<Sample> DistinctBodyColours(const Picture& picture) {
+std::vector<Sample> DistinctBodyColours(std::span<const Picture> pictures) {
   std::map<std::array<int, 3>, std::int64_t> counts;
-  for (std::size_t i = 0; i < picture.colour.size(); ++i) {
-    if (picture.kind[i] != PixelKind::Body) continue;
-    const Rgb& c = picture.colour[i];
-    ++counts[{ToByte(c.r), ToByte(c.g), ToByte(c.b)}];
+  for (const Picture& picture : pictures) {
+    for (std::size_t i = 0; i < picture.colour.size(); ++i) {
+      if (picture.kind[i] != PixelKind::Body) continue;
+      const Rgb& c = picture.colour[i];
+      ++counts[{ToByte(c.r), ToByte(c.g), ToByte(c.b)}];
+    }
   }
   std::vector<Sample> samples;
   for (const auto& [colour, count] : counts) samples.push_back({colour, count});
@@ -151,57 +154,81 @@ Rgb8 AsBodyEntry(const std::array<int, 3>& c) {
 
 int Luma(const Rgb8& c) { return 3 * c.r + 6 * c.g + c.b; }
 
-}  // namespace
+bool AnyPixelOf(std::span<const Picture> pictures, PixelKind kind) {
+  return std::any_of(pictures.begin(), pictures.end(), [kind](const Picture& picture) {
+    return std::find(picture.kind.begin(), picture.kind.end(), kind) != picture.kind.end();
+  });
+}
 
-IndexedBitmap Quantise(const Picture& picture, int bitsPerPixel) {
-  const std::size_t size = std::size_t{1} << bitsPerPixel;
-  const bool hasBackground = std::find(picture.kind.begin(), picture.kind.end(),
-                                       PixelKind::Background) != picture.kind.end();
-  const bool hasTransparent = std::find(picture.kind.begin(), picture.kind.end(),
-                                        PixelKind::Transparent) != picture.kind.end();
+// The reserved entries first (black for ground, then the transparent colour), then the body's
+// colours from dark to light.
+struct Palette {
+  std::vector<Rgb8> reserved;
+  std::vector<std::array<int, 3>> body;
+};
 
-  IndexedBitmap bitmap;
-  bitmap.width = picture.width;
-  bitmap.height = picture.height;
-  bitmap.bitsPerPixel = bitsPerPixel;
-  if (hasBackground) bitmap.palette.push_back(kBlack);
-  if (hasTransparent) bitmap.palette.push_back(kTransparent);
-  const std::size_t reserved = bitmap.palette.size();
-
-  const std::vector<Sample> samples = DistinctBodyColours(picture);
-  std::vector<std::array<int, 3>> centres;
-  if (!samples.empty()) {
-    centres = MedianCut(samples, size - reserved);
-    RefineByKMeans(samples, centres);
-  }
+Palette ChoosePalette(std::span<const Picture> pictures, std::size_t size) {
+  Palette palette;
+  if (AnyPixelOf(pictures, PixelKind::Background)) palette.reserved.push_back(kBlack);
+  if (AnyPixelOf(pictures, PixelKind::Transparent)) palette.reserved.push_back(kTransparent);
+  const std::vector<Sample> samples = DistinctBodyColours(pictures);
+  if (samples.empty()) return palette;
+  std::vector<std::array<int, 3>> centres = MedianCut(samples, size - palette.reserved.size());
+  RefineByKMeans(samples, centres);
   std::vector<Rgb8> body;
   for (const auto& c : centres) body.push_back(AsBodyEntry(c));
   std::stable_sort(body.begin(), body.end(),
                    [](const Rgb8& a, const Rgb8& b) { return Luma(a) < Luma(b); });
   body.erase(std::unique(body.begin(), body.end()), body.end());
-  std::vector<std::array<int, 3>> bodyCentres;
-  for (const Rgb8& c : body) bodyCentres.push_back({c.r, c.g, c.b});
-  bitmap.palette.insert(bitmap.palette.end(), body.begin(), body.end());
-  bitmap.palette.resize(size, kBlack);
+  for (const Rgb8& c : body) palette.body.push_back({c.r, c.g, c.b});
+  return palette;
+}
 
+std::uint8_t IndexOf(const Palette& palette, PixelKind kind, const Rgb& c) {
+  const auto reserved = static_cast<std::uint8_t>(palette.reserved.size());
+  switch (kind) {
+    case PixelKind::Background:
+      return 0;
+    case PixelKind::Transparent:
+      return static_cast<std::uint8_t>(reserved - 1);
+    case PixelKind::Body:
+      break;
+  }
+  const std::size_t nearest = Nearest(palette.body, {ToByte(c.r), ToByte(c.g), ToByte(c.b)});
+  return static_cast<std::uint8_t>(reserved + nearest);
+}
+
+IndexedBitmap MapToPalette(const Picture& picture, int bitsPerPixel, const Palette& palette) {
+  IndexedBitmap bitmap;
+  bitmap.width = picture.width;
+  bitmap.height = picture.height;
+  bitmap.bitsPerPixel = bitsPerPixel;
+  bitmap.palette = palette.reserved;
+  for (const auto& c : palette.body) {
+    bitmap.palette.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                              static_cast<std::uint8_t>(c[2])});
+  }
+  bitmap.palette.resize(std::size_t{1} << bitsPerPixel, kBlack);
   bitmap.index.resize(picture.colour.size());
   for (std::size_t i = 0; i < picture.colour.size(); ++i) {
-    switch (picture.kind[i]) {
-      case PixelKind::Background:
-        bitmap.index[i] = 0;
-        break;
-      case PixelKind::Transparent:
-        bitmap.index[i] = static_cast<std::uint8_t>(hasBackground ? 1 : 0);
-        break;
-      case PixelKind::Body: {
-        const Rgb& c = picture.colour[i];
-        const std::size_t nearest = Nearest(bodyCentres, {ToByte(c.r), ToByte(c.g), ToByte(c.b)});
-        bitmap.index[i] = static_cast<std::uint8_t>(reserved + nearest);
-        break;
-      }
-    }
+    bitmap.index[i] = IndexOf(palette, picture.kind[i], picture.colour[i]);
   }
   return bitmap;
+}
+
+}  // namespace
+
+std::vector<IndexedBitmap> QuantiseTogether(std::span<const Picture> pictures, int bitsPerPixel) {
+  const Palette palette = ChoosePalette(pictures, std::size_t{1} << bitsPerPixel);
+  std::vector<IndexedBitmap> bitmaps;
+  for (const Picture& picture : pictures) {
+    bitmaps.push_back(MapToPalette(picture, bitsPerPixel, palette));
+  }
+  return bitmaps;
+}
+
+IndexedBitmap Quantise(const Picture& picture, int bitsPerPixel) {
+  return QuantiseTogether(std::span<const Picture>(&picture, 1), bitsPerPixel).front();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace planetgen {
@@ -43,6 +44,8 @@ struct IndexedBitmap {
 // Chooses the picture's own palette (median cut, then k-means, weighted for the eye) and maps
 // every pixel to it.
 IndexedBitmap Quantise(const Picture& picture, int bitsPerPixel);
+// One palette chosen over all the pictures, so that the frames of one animation share it.
+std::vector<IndexedBitmap> QuantiseTogether(std::span<const Picture> pictures, int bitsPerPixel);
 
 // A complete file: 14-byte file header, 40-byte info header, palette, bottom-up rows padded
 // to 4 bytes.

@@ -22,6 +22,7 @@ int BitsPerPixel(int planet) { return planet <= kLastSixteenColourPlanet ? 4 : 8
 
 Material WithClouds(const Look& look, const SurfacePoint& p) {
   Material m = look.surface(look, p);
+  if (look.rainbow) m.albedo = RotateHue(m.albedo, kTwoPi * Fract(p.lon * p.repeats / kTwoPi));
   if (look.clouds <= 0) return m;
   // Clouds repeat once more round the axis than the ground, so they drift at their own pace.
   const int times = p.repeats + 1;
@@ -95,13 +96,8 @@ std::optional<Rgb> Shade(const Look& look, int frame, double x, double y) {
     colour = look.picture ? look.picture(look, frame, x, y) : BodiesAt(look, frame, x, y);
   }
   if (!colour) return colour;
-  if (look.hueStep != 0) colour = RotateHue(*colour, frame * look.hueStep * kDegree);
   if (look.scanner) colour = WithScanLine(look, frame, y, *colour);
   return colour;
-}
-
-IndexedBitmap Draw(const Look& look, int frame, int size, int bitsPerPixel) {
-  return Quantise(RenderLook(look, frame, size, look.ground), bitsPerPixel);
 }
 
 }  // namespace
@@ -119,11 +115,14 @@ std::vector<PlanetPictures> DrawPlanets() {
     const Look* found = FindLook(planet);
     assert(found && "every planet needs its row in looks.cpp");
     const Look& look = *found;
-    PlanetPictures pictures{planet, {}, {}};
+    // The three frames and the thumbnail share one palette, so the turn does not shimmer.
+    std::vector<Picture> drawn;
     for (int frame = 0; frame < 3; ++frame) {
-      pictures.frames[frame] = Draw(look, frame, FrameSize(planet), BitsPerPixel(planet));
+      drawn.push_back(RenderLook(look, frame, FrameSize(planet), look.ground));
     }
-    pictures.thumbnail = Draw(look, 0, kThumbnailSize, BitsPerPixel(planet));
+    drawn.push_back(RenderLook(look, 0, kThumbnailSize, look.ground));
+    std::vector<IndexedBitmap> bitmaps = QuantiseTogether(drawn, BitsPerPixel(planet));
+    PlanetPictures pictures{planet, {bitmaps[0], bitmaps[1], bitmaps[2]}, bitmaps[3]};
     all.push_back(std::move(pictures));
   }
   return all;

@@ -95,7 +95,7 @@ const Look kProgramLook = {.surface = Terran,
                            .seed = 29,
                            .clouds = 0.3,
                            .limb = 0x80c0ff,
-                           .radius = 0.48,
+                           .radius = 0.44,
                            .tip = 22,
                            .ring = {1.35, 1.95, 0xffe080, 0xc07020}};
 

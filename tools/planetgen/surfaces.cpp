@@ -54,9 +54,10 @@ Material Banded(const Look& look, const SurfacePoint& p) {
                       Sin(s * look.level * 2.3 * kPi + turbulence) * 0.35;
   Material m{Ramp(look.colours, 0.5 + 0.5 * band)};
   if (look.accent != 0) {
-    // One storm in each repeat, south of the equator.
-    const double along = (RepeatPhase(p) - 0.5) * kTwoPi / p.repeats * Cos(p.lat) / 0.3;
-    const double across = (p.lat + 0.38) / 0.14;
+    // One storm in each repeat, south of the equator; more detail makes it smaller.
+    const double along =
+        (RepeatPhase(p) - 0.5) * kTwoPi / p.repeats * Cos(p.lat) * look.detail / 0.3;
+    const double across = (p.lat + 0.38) * look.detail / 0.14;
     const double d = std::sqrt(along * along + across * across);
     const double storm = SmoothStep(1.0, 0.7, d);
     m.albedo = MixRgb(m.albedo, Accent(look) * (0.8 + 0.3 * Sin(d * 7)), storm);

@@ -44,7 +44,7 @@ struct Look {
   double tilt = -12, tip = 20;  // axis lean and tip, degrees
   RingLook ring{};
   std::array<MoonLook, 3> moons{};
-  double hueStep = 0;    // degrees of hue turned per frame
+  bool rainbow = false;  // the hue runs once round the colour wheel each repeat, turning with it
   bool scanner = false;  // a scan line sweeps down across the frames
   Ground ground = Ground::Black;
   PicturePainter picture = nullptr;
