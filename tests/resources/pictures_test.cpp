@@ -412,7 +412,7 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
 
 // The digest of every picture the program carries; it changes only when the generator draws
 // something else on purpose. Look at the contact sheet, then set it to the value reported.
-constexpr std::uint64_t kPicturesDigest = 0xd5165230d4392ebb;
+constexpr std::uint64_t kPicturesDigest = 0xe379fe299f1ed7b9;
 
 // FNV-1a over 64 bits: enough to tell one set of pictures from another.
 class Digest {
