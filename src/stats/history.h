@@ -5,7 +5,7 @@
 #include "platform/types.h"
 
 // A drive with no reading is drawn in this colour and empty, as no real reading can be.
-constexpr LONG kNoReadingColor = CLR_PALEGRAY;
+constexpr LONG kNoReadingColor = CLR_DARKGRAY;
 
 void ResetHistories();   // at window creation
 void AppendHistories();  // every 61st statistics run

@@ -18,7 +18,7 @@
 namespace {
 
 using zyl::testing::kRgbBlack;
-constexpr LONG kRgbPaleGray = 0xCCCCCC;
+constexpr LONG kRgbDarkGray = 0x808080;
 using zyl::testing::kRgbDarkGreen;
 using zyl::testing::kRgbRed;
 using zyl::testing::kRgbWhite;
@@ -338,7 +338,7 @@ TEST_F(DisplaysTest, DriveWithNoReadingIsNotAvailableInGrey) {
   HighDriveLetter = 4;
   DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 6); });
   const std::vector<LONG> line = Line();
-  EXPECT_EQ(line, ReferenceText(CLR_PALEGRAY, kLineStart, "Drive D: not available", kLineArea));
+  EXPECT_EQ(line, ReferenceText(CLR_DARKGRAY, kLineStart, "Drive D: not available", kLineArea));
   for (LONG y = 1; y < 20; ++y) {
     for (LONG x = 249; x < kClientWidth; ++x) {
       ASSERT_EQ(Pixel(x, y), kRgbBlack) << "the line ends left of the graph, " << x << "," << y;
@@ -347,19 +347,19 @@ TEST_F(DisplaysTest, DriveWithNoReadingIsNotAvailableInGrey) {
 
   DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 6); });
   for (const POINTL corner : {POINTL{74, 5}, POINTL{166, 5}, POINTL{74, 18}, POINTL{166, 18}}) {
-    EXPECT_EQ(Pixel(corner.x, corner.y), kRgbPaleGray) << corner.x << "," << corner.y;
+    EXPECT_EQ(Pixel(corner.x, corner.y), kRgbDarkGray) << corner.x << "," << corner.y;
   }
   for (LONG x = 75; x <= 163; ++x) {
     EXPECT_EQ(Pixel(x, 10), kRgbBlack) << "no bar, not even at its start: " << x;
   }
   const PixelRect label{167, 1, 258, 20};
   const std::vector<LONG> shown = Snapshot(frame_, label);
-  EXPECT_EQ(shown, ReferenceText(CLR_PALEGRAY, {164, 5}, " n/a Drv. D", label));
+  EXPECT_EQ(shown, ReferenceText(CLR_DARKGRAY, {164, 5}, " n/a Drv. D", label));
 
   DriveCGraphArray[49] = kDriveNotReady;
   DrawOnClearedArea([](HPS hps) { DrawMountains(hps); });
   for (LONG x = 220; x <= 248; ++x) {
-    EXPECT_EQ(Pixel(x, 1), kRgbPaleGray) << x;
+    EXPECT_EQ(Pixel(x, 1), kRgbDarkGray) << x;
     EXPECT_EQ(Pixel(x, 2), kRgbBlack) << x;
   }
 }

@@ -46,7 +46,7 @@ constexpr LevelRow kLevelRows[] = {
     {"ResidentNaNIsGreen", 0, kNaN, TRUE, CLR_DARKGREEN},
     {"FreeNaNIsGreen", 1, kNaN, TRUE, CLR_DARKGREEN},
     {"DriveNaNIsGreen", 5, kNaN, TRUE, CLR_DARKGREEN},
-    {"DriveWithNoReadingIsGrey", 7, kDriveNotReady, TRUE, CLR_PALEGRAY},
+    {"DriveWithNoReadingIsGrey", 7, kDriveNotReady, TRUE, CLR_DARKGRAY},
     {"NegativeSwapKeepsItsLevel", 4, -1.0F, FALSE, CLR_DARKGREEN},
 };
 

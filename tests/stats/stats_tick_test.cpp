@@ -159,7 +159,7 @@ TEST_F(StatsRunDrawingTest, DriveThatGoesAwayIsNotAvailableUntilItIsBack) {
     return Snapshot(frame_, line);
   };
   const auto notAvailable = [&] {
-    return ReferenceText(CLR_PALEGRAY, {74, 5}, "Drive D: not available", line);
+    return ReferenceText(CLR_DARKGRAY, {74, 5}, "Drive D: not available", line);
   };
   // The line of the figure the run just measured (the disk is shared, so it moves).
   const auto measured = [&] {
@@ -177,7 +177,7 @@ TEST_F(StatsRunDrawingTest, DriveThatGoesAwayIsNotAvailableUntilItIsBack) {
   const std::vector<LONG> gone = showDriveD(6132);
   EXPECT_EQ(gone, notAvailable());
   showDriveD(6133);
-  EXPECT_EQ(Pixel(74, 5), 0xCCCCCC) << "grey frame";
+  EXPECT_EQ(Pixel(74, 5), 0x808080) << "grey frame";
   EXPECT_EQ(Pixel(75, 10), zyl::testing::kRgbBlack) << "no bar";
   host_.MapDrives("D");
   const std::vector<LONG> back = showDriveD(6132);
