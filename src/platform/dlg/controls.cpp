@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -220,8 +221,23 @@ QWidget* MakeCheckBox(const DialogControl& control, QWidget* parent) {
                                        parent);
 }
 
+// An entry field that gets the focus other than by a click selects its text, so that typing
+// replaces it: when its dialog opens or comes back from a message box, or by Tab.
+class EntryFieldWidget : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
+      selectAll();
+    }
+  }
+};
+
 QWidget* MakeEntryField(const DialogControl& control, QWidget* parent) {
-  auto* entry = new QLineEdit(parent);
+  auto* entry = new EntryFieldWidget(parent);
   // A thin border as the platform draws it; Qt's own frame needs more height than a template
   // gives.
   entry->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; padding: 0px 1px; }"));

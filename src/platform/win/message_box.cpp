@@ -60,6 +60,10 @@ ULONG ShowRealBox(const testing::MessageBoxCall& call) {
     answer = box.exec();
   }
   openBoxes().erase(&box);
+  // The owner gets the focus back, as when the user returns to it.
+  if (QWidget* back = WidgetOf(call.owner); back != nullptr && back->window()->isVisible()) {
+    back->window()->activateWindow();
+  }
   return answer == kEndedByLayer ? MBID_ERROR : MBID_OK;
 }
 
