@@ -44,6 +44,30 @@ TEST_F(PointerTest, LoadedPointerShowsOverTheClientWithItsHotSpotAtTheCentre) {
   EXPECT_TRUE(shown.pixmap().hasAlphaChannel());
 }
 
+TEST_F(PointerTest, WaitPointerOfStartupEndsWhenTheProgramWaitsForMessages) {
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)));
+  CreateFrame();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(WinPostMsg(client_, WM_USER, nullptr, nullptr));
+  QMSG qmsg{};
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(WidgetOf(WinWindowFromID(frame_, FID_TITLEBAR))->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(PointerTest, PlanetPointerShowsOverTheClientOnlyNeverOverTheFramesControls) {
+  CreateFrame();
+  WidgetOf(frame_)->activateWindow();
+  PumpMessages();
+  QCursor::setPos(WidgetOf(client_)->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 12051)));
+  EXPECT_EQ(WidgetOf(client_)->cursor().shape(), Qt::BitmapCursor);
+  for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_MENU}) {
+    EXPECT_EQ(WidgetOf(WinWindowFromID(frame_, id))->cursor().shape(), Qt::ArrowCursor)
+        << "control " << id;
+  }
+}
+
 TEST_F(PointerTest, UnknownPointersFail) {
   EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 4242), NULLHANDLE);
   EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, 99, FALSE), NULLHANDLE);

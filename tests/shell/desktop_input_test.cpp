@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -172,6 +173,43 @@ const SecondPressCase kSecondPressCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SecondPress, RightDoubleClickTest, ::testing::ValuesIn(kSecondPressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the mouse pointer over the client
+
+struct PointerCase {
+  const char* name;
+  BOOL pointersOn;
+  Qt::CursorShape overClient;
+};
+
+class PointerSettingTest : public MainWindowTest,
+                           public ::testing::WithParamInterface<PointerCase> {
+ protected:
+  void BeforeCreate() override {
+    AboutOn = 0;
+    PointerOn = GetParam().pointersOn;
+  }
+};
+
+TEST_P(PointerSettingTest, MovingOverTheClientShowsThePlanetPointerOnlyWhenPointersAreOn) {
+  QWidget* client = WidgetOf(hwndClient);
+  const QPoint inside(20, 20);
+  QCursor::setPos(client->mapToGlobal(inside));
+  QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(client->mapToGlobal(inside)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(client, &move);
+  EXPECT_EQ(client->cursor().shape(), GetParam().overClient);
+  EXPECT_EQ(WidgetOf(WinWindowFromID(hwndFrame.load(), FID_TITLEBAR))->cursor().shape(),
+            Qt::ArrowCursor);
+}
+
+const PointerCase kPointerCases[] = {
+    {"PointersOn", TRUE, Qt::BitmapCursor},
+    {"PointersOff", FALSE, Qt::ArrowCursor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PointerSettingTest, ::testing::ValuesIn(kPointerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -353,6 +353,8 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
 
 BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   if (pqmsg == nullptr || !zyl::win::IsWindowThread()) return FALSE;
+  // Start-up is over once the program waits for its messages: so is its wait pointer.
+  zyl::win::EndPointerOverride();
   zyl::win::PostedMessage message{};
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {

@@ -49,10 +49,10 @@ QCursor CursorFromBitmap(const res::Binary& file) {
 
 bool overriding = false;  // window thread only
 
-// The pointer shows over the window under the mouse, or else the active one; the client of a
-// frame carries its own, reset to the arrow when the mouse enters it. With none of our windows
-// there yet (the wait pointer during start-up) it holds over every window until another is set
-// or the mouse enters a client.
+// The pointer shows over the window under the mouse, or else the active one. In a frame only
+// the client carries it, reset to the arrow when the mouse enters it; the frame's controls keep
+// the arrow. With none of our windows there yet (the wait pointer during start-up) it holds over
+// every window until another is set, the mouse enters a client or start-up ends.
 void ShowPointer(const QCursor& cursor) {
   EndPointerOverride();
   QWidget* target = QApplication::widgetAt(QCursor::pos());
@@ -62,11 +62,11 @@ void ShowPointer(const QCursor& cursor) {
     overriding = true;
     return;
   }
-  QWidget* window = target->window();
-  window->setCursor(cursor);
-  if (auto frame = FrameOfWidget(window)) {
+  if (auto frame = FrameOfWidget(target)) {
     if (auto client = Find(frame->client)) client->Widget()->setCursor(cursor);
+    return;
   }
+  target->window()->setCursor(cursor);
 }
 
 }  // namespace
