@@ -306,7 +306,8 @@ TEST_F(DialogManagerTest, F1AsksForHelpOnTheFocusedControl) {
 QPoint DesktopLowerLeft(HWND dialog) {
   QWidget* widget = WidgetOf(dialog);
   const QPoint lowerLeft = widget->mapToGlobal(QPoint(0, widget->height()));
-  return {lowerLeft.x(), zyl::win::DesktopHeight() - lowerLeft.y()};
+  const QPoint origin = zyl::win::DesktopOrigin();
+  return {lowerLeft.x() - origin.x(), origin.y() - lowerLeft.y()};
 }
 
 zyl::dlg::DialogUnits UnitsOfTemplate(ULONG id) {

@@ -1,8 +1,10 @@
 // The frame the layer draws: geometry with and without its controls, placement in desktop
 // coordinates, the messages of creation, showing and input.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "platform/win/window_object.h"
 #include "win_fixture.h"
@@ -75,9 +77,45 @@ TEST_F(FrameTest, SizeAloneKeepsTheLowerLeftCornerAndMovesTheTopEdge) {
 TEST_F(FrameTest, PlacementIsInDesktopCoordinatesFromTheLowerLeft) {
   CreateFrame(260, 111, 5, 5);
   QRect qt = WidgetOf(frame_)->geometry();
-  EXPECT_EQ(qt.left(), 5);
-  EXPECT_EQ(qt.bottom(), zyl::win::DesktopHeight() - 1 - 5);
+  EXPECT_EQ(qt.left(), zyl::win::DesktopOrigin().x() + 5);
+  EXPECT_EQ(qt.bottom(), zyl::win::DesktopOrigin().y() - 1 - 5);
 }
+
+struct PlacementCase {
+  const char* name;
+  LONG x;
+  LONG y;
+  bool keptAsGiven;
+};
+
+class FramePlacementTest : public FrameTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// A saved position off every screen must not lose the window: it comes back wholly onto the
+// screen. One still partly on the screen is the user's choice and stays.
+TEST_P(FramePlacementTest, PositionOffEveryScreenComesBackWhollyOntoIt) {
+  const PlacementCase& c = GetParam();
+  CreateFrame(260, 111, c.x, c.y);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect placed = WidgetOf(frame_)->geometry();
+  if (c.keptAsGiven) {
+    EXPECT_EQ(PositionOf(frame_).x, c.x);
+    EXPECT_EQ(PositionOf(frame_).y, c.y);
+  } else {
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+  }
+  EXPECT_EQ(placed.size(), QSize(260, 111));
+}
+
+const PlacementCase kPlacementCases[] = {
+    {"OnTheScreen", 5, 5, true},
+    {"PartlyOffTheLeft", -100, 5, true},
+    {"FarRightAndAbove", 5000, 5000, false},
+    {"FarLeftAndBelow", -3000, -3000, false},
+    {"JustBelowTheBottom", 5, -111, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Positions, FramePlacementTest, ::testing::ValuesIn(kPlacementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, ClientHearsCreateSizeShowAndPaintInOrder) {
   CreateFrame(260, 111);

@@ -223,7 +223,7 @@ TEST_F(MenuTest, PopupNearTheScreenCornerIsPulledOntoTheScreen) {
   WinPopupMenu(HWND_DESKTOP, frame_, popup, 105, 30, 0, 582);
   placed = WidgetOf(popup)->geometry();
   EXPECT_EQ(placed.left(), 105);
-  EXPECT_EQ(placed.bottom(), zyl::win::DesktopHeight() - 1 - 30);
+  EXPECT_EQ(placed.bottom(), zyl::win::DesktopOrigin().y() - 1 - 30);
 }
 
 TEST_F(MenuTest, FontParameterLettersTheActionBarItsSubmenusAndTheTitleBar) {

@@ -93,7 +93,8 @@ POINTL OwnerOrigin(HWND hwndOwner) {
   if (!owner) return {0, 0};
   if (QWidget* widget = owner->Widget()) {
     const QPoint lowerLeft = widget->mapToGlobal(QPoint(0, widget->height()));
-    return {lowerLeft.x(), win::DesktopHeight() - lowerLeft.y()};
+    const QPoint origin = win::DesktopOrigin();
+    return {lowerLeft.x() - origin.x(), origin.y() - lowerLeft.y()};
   }
   SWP swp{};
   if (WinQueryWindowPos(hwndOwner, &swp) == FALSE) return {0, 0};
@@ -251,7 +252,8 @@ void DialogObject::Place() {
   const POINTL origin = template_.screenAligned ? POINTL{0, 0} : OwnerOrigin(owner);
   const LONG left = origin.x + std::lround(template_.x * units_.x);
   const LONG bottom = origin.y + std::lround(template_.y * units_.y);
-  QRect rect(QPoint(left, win::DesktopHeight() - bottom - widget_->height()), widget_->size());
+  const QPoint desktop = win::DesktopOrigin();
+  QRect rect(QPoint(desktop.x() + left, desktop.y() - bottom - widget_->height()), widget_->size());
   widget_->setGeometry(KeptOnScreen(rect));
 }
 

@@ -88,9 +88,11 @@ std::string ToCp437(const QString& text) {
   return result;
 }
 
-int DesktopHeight() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen == nullptr ? 0 : screen->geometry().height();
+QPoint DesktopOrigin() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {0, 0};
+  const QRect area = screen->availableGeometry();
+  return {area.left(), area.top() + area.height()};
 }
 
 }  // namespace zyl::win

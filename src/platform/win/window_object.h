@@ -13,6 +13,7 @@
 class QWidget;
 class QFont;
 class QString;
+class QPoint;
 
 namespace zyl::win {
 
@@ -68,7 +69,9 @@ QFont FontFromName(std::string_view pointsDotFace);
 QString FromCp437(std::string_view text);
 std::string ToCp437(const QString& text);
 
-// Desktop coordinates (origin lower-left of the primary screen, y up) and Qt's global ones.
-int DesktopHeight();
+// Desktop coordinates have their origin at the lower-left corner of the primary screen's work
+// area (the screen less the desktop's panels), y up. In Qt's global coordinates that corner is
+// the area's left edge and the line just below it.
+QPoint DesktopOrigin();
 
 }  // namespace zyl::win

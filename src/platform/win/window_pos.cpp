@@ -1,7 +1,9 @@
 // Window positions in desktop coordinates, rectangles, invalidation, fonts, focus.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,22 +15,48 @@
 namespace zyl::win {
 namespace {
 
-// The platform's rectangle of a widget: desktop coordinates for a top-level window, the
-// parent's coordinates for a child; lower-left corner, y up.
+// Where the platform's coordinates of a widget start, in Qt's coordinates of the same space:
+// the desktop's origin for a top-level window, the parent's lower-left corner for a child.
+QPoint PlatformOrigin(const QWidget* widget) {
+  if (widget->isWindow() || widget->parentWidget() == nullptr) return DesktopOrigin();
+  return {0, widget->parentWidget()->height()};
+}
+
+// The platform's rectangle of a widget: lower-left corner, y up.
 QRect PlatformGeometry(const QWidget* widget) {
-  QRect g = widget->geometry();
-  int reference = widget->isWindow() || widget->parentWidget() == nullptr
-                      ? DesktopHeight()
-                      : widget->parentWidget()->height();
-  return QRect(g.x(), reference - (g.y() + g.height()), g.width(), g.height());
+  const QRect g = widget->geometry();
+  const QPoint origin = PlatformOrigin(widget);
+  return {g.x() - origin.x(), origin.y() - (g.y() + g.height()), g.width(), g.height()};
 }
 
 QRect QtGeometry(const QWidget* widget, const QRect& platform) {
-  int reference = widget->isWindow() || widget->parentWidget() == nullptr
-                      ? DesktopHeight()
-                      : widget->parentWidget()->height();
-  return QRect(platform.x(), reference - (platform.y() + platform.height()), platform.width(),
-               platform.height());
+  const QPoint origin = PlatformOrigin(widget);
+  return {origin.x() + platform.x(), origin.y() - (platform.y() + platform.height()),
+          platform.width(), platform.height()};
+}
+
+// A window placed off every screen's work area comes back wholly onto the nearest one.
+QRect OntoAScreen(const QRect& rect) {
+  const QScreen* nearest = nullptr;
+  qint64 nearestDistance = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    if (area.intersects(rect)) return rect;
+    const QPoint apart = rect.center() - area.center();
+    const qint64 distance = qint64{apart.x()} * apart.x() + qint64{apart.y()} * apart.y();
+    if (nearest == nullptr || distance < nearestDistance) {
+      nearest = screen;
+      nearestDistance = distance;
+    }
+  }
+  if (nearest == nullptr) return rect;
+  const QRect area = nearest->availableGeometry();
+  QRect placed = rect;
+  placed.moveLeft(
+      std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() + 1 - rect.width())));
+  placed.moveTop(
+      std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() + 1 - rect.height())));
+  return placed;
 }
 
 void ShowFrame(const std::shared_ptr<FrameWindow>& frame, QWidget* widget) {
@@ -54,7 +82,9 @@ BOOL SetWindowPos(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   if ((fl & SWP_MOVE) != 0) wanted.moveTo(x, y);
   auto frame = FindFrame(hwnd);
   if (wanted != current) {
-    widget->setGeometry(QtGeometry(widget, wanted));
+    QRect placed = QtGeometry(widget, wanted);
+    if (widget->isWindow() && (fl & SWP_MOVE) != 0) placed = OntoAScreen(placed);
+    widget->setGeometry(placed);
     if (frame && wanted.size() != current.size()) frame->Resized();
   }
   if ((fl & SWP_MINIMIZE) != 0) widget->showMinimized();
