@@ -332,6 +332,21 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageSizeDisplaysTest,
                                             ::testing::ValuesIn(kDisplays)),
                          PageAndDisplay);
 
+// Absurd figures in /proc/meminfo, and their sum past 2^64, show as the largest figure, full and
+// green, never as a small one in red.
+TEST_F(DisplaysTest, AbsurdMemoryFiguresShowAsTheLargest) {
+  host_.SetRawMemInfo(
+      "MemTotal: 18446744073709551615 kB\nMemAvailable: 99999999999999999999 kB\n"
+      "SwapTotal: 18446744073709551615 kB\nSwapFree: 18446744073709551615 kB\n");
+  CaptureStartupReferences();
+  SampleStatistics();
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 2); });
+  const std::vector<LONG> line = Line();
+  EXPECT_EQ(line, ReferenceText(CLR_DARKGREEN, kLineStart, "9,999,999,999 Kb ava", kLineArea));
+  DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 3); });
+  EXPECT_EQ(Pixel(165, 10), kRgbDarkGreen) << "to allocate: a full bar";
+}
+
 // A drive that cannot be read shows a line, a bar and a mountain that no reading can give.
 TEST_F(DisplaysTest, DriveWithNoReadingIsNotAvailableInGrey) {
   host_.MapDrives("");
