@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -149,13 +150,15 @@ TEST_P(PageSizes, ReportedPageIs4096AndFiguresStayInBytes) {
 TEST_P(PageSizes, OwnSizeCountsHostPages) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-  constexpr QWORD kOwnBytes = 64 * kKiB * kKiB;
-  // Far above what this process maps, so that nothing it does meanwhile can fail.
-  constexpr QWORD kLeft = QWORD{1} << 44;
-  const QWORD limit = kOwnBytes + kLeft;
+  // A terabyte above what this process maps now (sanitizers map a lot), so that nothing it does
+  // meanwhile can fail.
+  std::uint64_t mappedPages = 0;
+  std::ifstream("/proc/self/statm") >> mappedPages;
+  const QWORD limit = mappedPages * static_cast<QWORD>(sysconf(_SC_PAGESIZE)) + (QWORD{1} << 40);
   if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) {
     GTEST_SKIP() << "the address-space limit is below " << limit;
   }
+  constexpr QWORD kOwnBytes = 64 * kKiB * kKiB;  // in the fake statm
   zyl::testing::SetHostPageSize(GetParam());
   Write("self/statm", std::to_string(kOwnBytes / GetParam()) + " 100 10 1 0 50 0\n");
   rlimit lowered = saved;
@@ -163,7 +166,7 @@ TEST_P(PageSizes, OwnSizeCountsHostPages) {
   ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
   const AllocationLimits limits = zyl::dos::ReadAllocationLimits();
   setrlimit(RLIMIT_AS, &saved);
-  EXPECT_EQ(limits.addressSpaceLeft, std::optional<std::uint64_t>(kLeft));
+  EXPECT_EQ(limits.addressSpaceLeft, std::optional<std::uint64_t>(limit - kOwnBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, PageSizes, testing::Values(4 * kKiB, 16 * kKiB, 64 * kKiB),
