@@ -167,7 +167,7 @@ constexpr auto kPage2Controls = PlanetPage<36>(137, "More Planets", ID_MORE_PLAN
 // Page 3 has no "More" button: its last slot stays unused and is cut off below.
 constexpr auto kPage3Controls = PlanetPage<3>(173, "More Planets", 0);
 
-// ---- 15002: alarm settings
+// ---- 15002: alarm settings, in the order a person reads them (the order of the Tab key)
 constexpr std::array<DialogControl, 22> kAlarmControls{{
     {K::Icon, kAnyId, nullptr, 8, 110, 20, 14, kPlain, ID_ALARM_ICON, nullptr, -1, 0},
     Button(K::AutoCheckBox, ID_ALARM_ACTIVE, "Alarm Active", 36, 113, 80, 10),
@@ -177,16 +177,16 @@ constexpr std::array<DialogControl, 22> kAlarmControls{{
     {K::GroupBox, 190, nullptr, 130, 80, 44, 36, kPlain, 0, nullptr, -1, 0},
     Button(K::AutoRadioButton, ID_AM, "a.m.", 136, 100, 34, 10),
     Button(K::AutoRadioButton, ID_PM, "p.m.", 136, 86, 34, 10, kTab),
+    Text(kAnyId, "Time offset:", 8, 83, 48, 12, DT_LEFT | DT_VCENTER),
+    {K::DropDownList, ID_OFFSET, "00", 58, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
     {K::GroupBox, 191, "Alarm type", 8, 42, 80, 36, kPlain, 0, nullptr, -1, 0},
     Button(K::AutoRadioButton, ID_MESSAGE_BOX_TYPE, "Message Box", 14, 59, 70, 10),
     Button(K::AutoRadioButton, ID_MUSIC_TYPE, "Music", 14, 47, 70, 10, kTab),
-    Text(kAnyId, "Message Box Text:", 8, 25, 66, 12, DT_LEFT | DT_VCENTER),
-    Entry(ID_MESSAGE, " ", 76, 25, 96, 12, 35),
-    Text(kAnyId, "Time offset:", 8, 83, 48, 12, DT_LEFT | DT_VCENTER),
-    {K::DropDownList, ID_OFFSET, "00", 58, 83, 30, 12, kTabGroup, 0, nullptr, -1, 0},
     {K::GroupBox, 192, "When?", 94, 42, 80, 36, kPlain, 0, nullptr, -1, 0},
     Button(K::AutoRadioButton, ID_BEFORE, "Before", 100, 59, 68, 10),
     Button(K::AutoRadioButton, ID_AFTER, "After", 100, 47, 68, 10, kTab),
+    Text(kAnyId, "Message Box Text:", 8, 25, 66, 12, DT_LEFT | DT_VCENTER),
+    Entry(ID_MESSAGE, " ", 76, 25, 96, 12, 35),
     Button(K::DefaultPushButton, 1, "~Set", 28, 4, 50, 14),
     Button(K::PushButton, 2, "~Cancel", 102, 4, 50, 14, kTab),
     Rect(K::FilledRect, 5009, 77, 24, 96, 1),

@@ -257,14 +257,73 @@ void DialogObject::Place() {
   widget_->setGeometry(KeptOnScreen(rect));
 }
 
+namespace {
+
+QButtonGroup* RadioGroupOf(QWidget* widget) {
+  auto* radio = qobject_cast<QRadioButton*>(widget);
+  return radio != nullptr ? radio->group() : nullptr;
+}
+
+// Where the focus goes in a control: a group of radio buttons takes it at its checked button.
+QWidget* Landing(QWidget* widget) {
+  QButtonGroup* group = RadioGroupOf(widget);
+  if (group == nullptr) return widget;
+  if (QAbstractButton* checked = group->checkedButton()) return checked;
+  return group->buttons().value(0, static_cast<QAbstractButton*>(nullptr));
+}
+
+}  // namespace
+
 void DialogObject::FocusFirstTabStop() {
   for (HWND hwndControl : controls_) {
     auto control = std::dynamic_pointer_cast<ControlObject>(win::Find(hwndControl));
     if (control && (control->style & WS_TABSTOP) != 0 && control->Widget() != nullptr) {
-      control->Widget()->setFocus(Qt::TabFocusReason);
+      Landing(control->Widget())->setFocus(Qt::TabFocusReason);
       return;
     }
   }
+}
+
+// The Tab key's stops, in the template's order: every tab-stop control, and each group of radio
+// buttons once (a group whose buttons are no tab stops too, so that it is reached by keyboard).
+std::vector<QWidget*> DialogObject::TabStops() const {
+  std::vector<QWidget*> stops;
+  std::vector<QButtonGroup*> groups;
+  for (HWND hwndControl : controls_) {
+    auto control = std::dynamic_pointer_cast<ControlObject>(win::Find(hwndControl));
+    QWidget* widget = control ? control->Widget() : nullptr;
+    if (widget == nullptr || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus) {
+      continue;
+    }
+    if (QButtonGroup* group = RadioGroupOf(widget)) {
+      if (std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
+      groups.push_back(group);
+    } else if ((control->style & WS_TABSTOP) == 0) {
+      continue;
+    }
+    stops.push_back(widget);
+  }
+  return stops;
+}
+
+bool DialogObject::MoveToTabStop(bool forward) {
+  const std::vector<QWidget*> stops = TabStops();
+  if (stops.empty() || widget_.isNull()) return false;
+  QWidget* focused = widget_->focusWidget();
+  QButtonGroup* focusedGroup = RadioGroupOf(focused);
+  const auto count = static_cast<int>(stops.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i) {
+    QWidget* stop = stops[static_cast<std::size_t>(i)];
+    if (stop == focused || stop->isAncestorOf(focused) ||
+        (focusedGroup != nullptr && RadioGroupOf(stop) == focusedGroup)) {
+      at = i;
+    }
+  }
+  const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+  Landing(stops[static_cast<std::size_t>(next)])
+      ->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 // Later messages, posted ones included, no longer reach the procedure: the dialog is closing.
@@ -323,8 +382,8 @@ bool DialogObject::MoveInRadioGroup(HWND focused, int step) {
   return true;
 }
 
-// Enter presses the focused push button or else the default one, Escape cancels, F1 asks for
-// help on the focused control. Other keys are left to the widgets.
+// Enter presses the focused push button or else the default one, Escape cancels, Tab goes round
+// the tab stops, F1 asks for help on the focused control. Other keys are left to the widgets.
 MRESULT DialogObject::DefaultKey(MPARAM mp1, MPARAM mp2) {
   if ((SHORT1FROMMP(mp1) & (KC_VIRTUALKEY | KC_KEYUP)) != KC_VIRTUALKEY) return MRFROMLONG(FALSE);
   const HWND focused = FocusedControl();
@@ -346,6 +405,8 @@ MRESULT DialogObject::DefaultKey(MPARAM mp1, MPARAM mp2) {
     case VK_ESC:
       Command(DID_CANCEL);
       return MRFROMLONG(TRUE);
+    case VK_TAB:
+      return MRFROMLONG(MoveToTabStop((SHORT1FROMMP(mp1) & KC_SHIFT) == 0) ? TRUE : FALSE);
     case VK_F1: {
       auto control = win::Find(focused);
       win::RequestHelp({hwnd, id, static_cast<USHORT>(control ? control->id : 0), false});

@@ -67,6 +67,8 @@ class DialogObject : public win::WindowObject {
  private:
   MRESULT DefaultKey(MPARAM mp1, MPARAM mp2);
   bool MoveInRadioGroup(HWND focused, int step);
+  std::vector<QWidget*> TabStops() const;
+  bool MoveToTabStop(bool forward);
   void Command(USHORT id);
   HWND ChildWindow(const QWidget* widget) const;
 
