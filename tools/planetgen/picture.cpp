@@ -49,6 +49,7 @@ std::vector<Sample> DistinctBodyColours(std::span<const Picture> pictures) {
     }
   }
   std::vector<Sample> samples;
+  samples.reserve(counts.size());
   for (const auto& [colour, count] : counts) samples.push_back({colour, count});
   return samples;
 }
@@ -118,6 +119,7 @@ std::vector<std::array<int, 3>> MedianCut(const std::vector<Sample>& samples, st
     boxes.push_back(std::move(upper));
   }
   std::vector<std::array<int, 3>> centres;
+  centres.reserve(boxes.size());
   for (const auto& box : boxes) centres.push_back(Centroid(box));
   return centres;
 }
@@ -176,6 +178,7 @@ Palette ChoosePalette(std::span<const Picture> pictures, std::size_t size) {
   std::vector<std::array<int, 3>> centres = MedianCut(samples, size - palette.reserved.size());
   RefineByKMeans(samples, centres);
   std::vector<Rgb8> body;
+  body.reserve(centres.size());
   for (const auto& c : centres) body.push_back(AsBodyEntry(c));
   std::stable_sort(body.begin(), body.end(),
                    [](const Rgb8& a, const Rgb8& b) { return Luma(a) < Luma(b); });

@@ -117,6 +117,7 @@ std::vector<PlanetPictures> DrawPlanets() {
     const Look& look = *found;
     // The three frames and the thumbnail share one palette, so the turn does not shimmer.
     std::vector<Picture> drawn;
+    drawn.reserve(4);
     for (int frame = 0; frame < 3; ++frame) {
       drawn.push_back(RenderLook(look, frame, FrameSize(planet), look.ground));
     }
