@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-utils x11-apps imagemagick openbox
+  xvfb xdotool x11-utils x11-apps imagemagick openbox tint2 wmctrl
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(clang libclang-rt-14-dev lintian)

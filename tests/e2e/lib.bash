@@ -40,3 +40,54 @@ geometry() {  # prints "x y width height" in X's coordinates (origin top-left)
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
+
+# Retries a command for up to five seconds; true as soon as it succeeds.
+within_5s() {
+  for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# A desktop on the X server: openbox, and a panel along the bottom that reserves its strip of the
+# screen. Returns once the window manager answers and the work area ends above the panel.
+start_desktop() {
+  desktop_home=$(mktemp -d)
+  HOME="$desktop_home" openbox --sm-disable >/dev/null 2>&1 &
+  openbox_pid=$!
+  HOME="$desktop_home" tint2 -c "$(dirname "${BASH_SOURCE[0]}")/panel.tint2rc" >/dev/null 2>&1 &
+  panel_pid=$!
+  within_5s panel_reserved && return 0
+  echo "the window manager or its panel did not start"
+  return 1
+}
+
+stop_desktop() {
+  kill "$panel_pid" "$openbox_pid" 2>/dev/null || true
+  rm -rf "$desktop_home"
+}
+
+panel_reserved() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  local screen_h work_y work_h
+  screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}')
+  read -r _ work_y _ work_h < <(work_area)
+  ((work_y + work_h < screen_h))
+}
+
+work_area() {  # prints "x y width height" of the first desktop's work area
+  xprop -root _NET_WORKAREA 2>/dev/null | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}'
+}
+
+hex_id() { printf '0x%x' "$1"; }
+
+# The window manager's view of a window: its decoration (left right top bottom) and its state.
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+wm_state() { xprop -id "$1" _NET_WM_STATE | sed 's/.*= //'; }
+has_title_bar() { local top; read -r _ _ top _ <<<"$(frame_extents "$1")"; ((top > 0)); }
+is_modal() { [[ "$(wm_state "$1")" == *_NET_WM_STATE_MODAL* ]]; }
+
+# Whether window $1 lies above window $2 in the window manager's stacking order.
+stacked_above() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g' |
+    awk -v a="$(hex_id "$1")" -v b="$(hex_id "$2")" \
+      '{for (i = 1; i <= NF; i++) {if ($i == a) pa = i; if ($i == b) pb = i}} END {exit !(pa > pb && pb > 0)}'
+}
