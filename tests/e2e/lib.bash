@@ -61,8 +61,8 @@ start_desktop() {
 }
 
 stop_desktop() {
-  kill "$panel_pid" "$openbox_pid" 2>/dev/null || true
-  rm -rf "$desktop_home"
+  kill ${panel_pid:-} ${openbox_pid:-} 2>/dev/null || true
+  [[ -z "${desktop_home:-}" ]] || rm -rf "$desktop_home"
 }
 
 panel_reserved() {
