@@ -174,6 +174,86 @@ TEST_P(AcceleratorTest, KeyGivesItsCommandWithControlsShownOrHidden) {
 INSTANTIATE_TEST_SUITE_P(Table5555, AcceleratorTest, ::testing::ValuesIn(kAccelerators),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the action bar from the keyboard
+
+struct BarKeyCase {
+  const char* name;
+  std::vector<QEvent::Type> events;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+const BarKeyCase kBarKeyCases[] = {
+    {"F10",
+     {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease},
+     Qt::Key_F10,
+     Qt::NoModifier},
+    {"AltPressedAndReleased",
+     {QEvent::ShortcutOverride, QEvent::KeyPress},
+     Qt::Key_Alt,
+     Qt::AltModifier},
+};
+
+class ActionBarKeyTest : public MenuTest, public ::testing::WithParamInterface<BarKeyCase> {
+ protected:
+  void PressKey(QWidget* target) {
+    for (QEvent::Type type : GetParam().events) {
+      QKeyEvent event(type, GetParam().key, GetParam().modifiers);
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                              &event);
+    }
+    if (GetParam().key == Qt::Key_Alt) {
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+      QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+    PumpMessages();
+  }
+  void FocusClient() {
+    WidgetOf(frame_)->activateWindow();
+    WidgetOf(client_)->setFocus(Qt::OtherFocusReason);
+    PumpMessages();
+    ASSERT_EQ(QApplication::focusWidget(), WidgetOf(client_));
+  }
+};
+
+TEST_P(ActionBarKeyTest, HighlightsTheFirstItemAndGivesTheArrowsToTheBar) {
+  FocusClient();
+  auto* bar = qobject_cast<QMenuBar*>(WidgetOf(menu_));
+  const QImage before = bar->grab().toImage();
+  PressKey(WidgetOf(client_));
+  EXPECT_EQ(QApplication::focusWidget(), bar);
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_EQ(bar->activeAction()->data().toUInt(), 6100U);
+  EXPECT_FALSE(bar->activeAction()->menu()->isVisible()) << "highlighted, not opened";
+  EXPECT_NE(bar->grab().toImage(), before) << "the highlight shows";
+
+  Log().clear();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QKeyEvent downOverride(QEvent::ShortcutOverride, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(bar, &downOverride);
+  QApplication::sendEvent(bar, &down);
+  EXPECT_TRUE(Commands(CMDSRC_ACCELERATOR).empty()) << "Down belongs to the bar";
+  EXPECT_TRUE(Action(menu_, 6100)->menu()->isVisible());
+}
+
+TEST_P(ActionBarKeyTest, SecondPressEndsTheKeyboardMode) {
+  FocusClient();
+  PressKey(WidgetOf(client_));
+  ASSERT_EQ(QApplication::focusWidget(), WidgetOf(menu_));
+  PressKey(WidgetOf(menu_));
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf(client_));
+}
+
+TEST_P(ActionBarKeyTest, HiddenActionBarTakesNoFocus) {
+  DetachControls();
+  FocusClient();
+  PressKey(WidgetOf(client_));
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf(client_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ActionBarKeyTest, ::testing::ValuesIn(kBarKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MenuTest, OtherKeysReachTheClientAsCharacters) {
   Log().clear();
   QKeyEvent plain(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");

@@ -48,6 +48,28 @@ std::optional<HelpRequest> HelpRequestFor(QObject* receiver) {
   return HelpRequest{frame->hwnd, frame->id, 0, false};
 }
 
+std::shared_ptr<MenuWindow> AttachedActionBar(const FrameWindow& frame) {
+  if (!frame.IsAttached(frame.actionBar)) return nullptr;
+  return std::dynamic_pointer_cast<MenuWindow>(Find(frame.actionBar));
+}
+
+// The keys an action bar in its keyboard mode moves with, before the accelerators.
+bool IsMenuNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class KeyFilter : public QObject {
  public:
   using QObject::QObject;
@@ -64,6 +86,15 @@ class KeyFilter : public QObject {
     }
     auto* widget = qobject_cast<QWidget*>(receiver);
     auto frame = widget != nullptr ? FrameOfWidget(widget) : nullptr;
+    std::shared_ptr<MenuWindow> actionBar = frame ? AttachedActionBar(*frame) : nullptr;
+    if (actionBar && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+      if (shortcut) return Claim(event);
+      actionBar->ToggleKeyboardMode();
+      return true;
+    }
+    if (actionBar && actionBar->HasKeyboardFocus() && IsMenuNavigationKey(key->key())) {
+      return false;
+    }
     const res::Accelerator* entry = frame ? FindAccelerator(*frame, key) : nullptr;
     if (entry == nullptr) return false;
     if (shortcut) return Claim(event);

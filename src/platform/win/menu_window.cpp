@@ -2,12 +2,16 @@
 #include "platform/win/menu_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyleHints>
+#include <QStyleOptionMenuItem>
 #include <vector>
 
 #include "platform/win.h"
@@ -73,6 +77,30 @@ class PopupButtonFilter : public QObject {
   HWND hwnd_;
 };
 
+// The action bar follows the keyboard as the platform's does: Alt pressed and released on its own
+// highlights its first item, the arrows move along it and open its submenus. The item the
+// keyboard is on shows as highlighted as an open one.
+class ActionBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
+        widget != nullptr && widget->hasFocus()) {
+      QStyleOptionMenuItem highlighted = *item;
+      highlighted.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &highlighted, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 QRect ScreenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen == nullptr ? QRect() : screen->geometry();
@@ -85,6 +113,9 @@ std::shared_ptr<MenuWindow> MenuWindow::CreateActionBar(QWidget* frameWidget,
   auto window = std::make_shared<MenuWindow>();
   auto* bar = new QMenuBar(frameWidget);
   bar->setNativeMenuBar(false);
+  auto* style = new ActionBarStyle;
+  style->setParent(bar);
+  bar->setStyle(style);
   window->root_ = bar;
   window->Build(menu);
   return window;
@@ -181,6 +212,23 @@ void MenuWindow::WatchPopupButtons() {
   auto* filter = new PopupButtonFilter(this, root_);
   root_->installEventFilter(filter);
   for (QMenu* submenu : root_->findChildren<QMenu*>()) submenu->installEventFilter(filter);
+}
+
+void MenuWindow::ToggleKeyboardMode() {
+  auto* bar = qobject_cast<QMenuBar*>(root_.data());
+  if (bar == nullptr || !bar->isVisible()) return;
+  // The bar's own keyboard mode comes and goes with an Alt pressed and released on its own.
+  QWidget* target = bar->window()->focusWidget() != nullptr ? bar->window()->focusWidget() : bar;
+  QKeyEvent altOverride(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(target, &altOverride);
+  QKeyEvent altPressed(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(target, &altPressed);
+  QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QApplication::sendEvent(target, &altReleased);
+}
+
+bool MenuWindow::HasKeyboardFocus() const {
+  return qobject_cast<QMenuBar*>(root_.data()) != nullptr && root_->hasFocus();
 }
 
 bool MenuWindow::PopupCovers(QPoint global) const {

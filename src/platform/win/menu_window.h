@@ -32,6 +32,10 @@ class MenuWindow : public WindowObject {
   void PopupAt(LONG x, LONG y, ULONG options);
   ULONG PopupOptions() const { return popupOptions_; }
   void ClosePopup();
+  // The action bar: F10 starts and ends its keyboard mode, with its first item highlighted.
+  void ToggleKeyboardMode();
+  // The action bar in its keyboard mode: it takes the arrow keys.
+  bool HasKeyboardFocus() const;
   // Whether the popup or one of its open submenus lies under the global point.
   bool PopupCovers(QPoint global) const;
   // Lets the popup options decide which mouse buttons operate the menu; after Register.
