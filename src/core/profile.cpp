@@ -17,6 +17,8 @@ constexpr PCSZ kApp = "Zyloran";
 constexpr ULONG kQueryBufferSize = 50;
 constexpr ULONG kDataNumberSize = 100;
 constexpr std::size_t kMaxSwapDirectoryLength = 16;  // leaves room for "\SWAPPER.DAT"
+constexpr std::size_t kSaveFailureTextSize = 512;
+constexpr ULONG ID_MESSAGE_BOX = 256;
 
 using QueryBuffer = char[kQueryBufferSize];
 
@@ -40,19 +42,21 @@ void QueryText(PCSZ key, PCSZ defaultText, char* field, std::size_t fieldSize) {
   std::string_view(text).copy(field, fieldSize - 1);
 }
 
-void WriteTextNumber(PCSZ key, LONG value) {
+bool WriteTextNumber(PCSZ key, LONG value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
-  PrfWriteProfileString(hini, kApp, key, text);
+  return PrfWriteProfileString(hini, kApp, key, text) != FALSE;
 }
 
-void WriteDataNumber(PCSZ key, LONG value) {
+bool WriteDataNumber(PCSZ key, LONG value) {
   char block[kDataNumberSize] = {};
   std::snprintf(block, sizeof block, "%d", value);
-  PrfWriteProfileData(hini, kApp, key, block, kDataNumberSize);
+  return PrfWriteProfileData(hini, kApp, key, block, kDataNumberSize) != FALSE;
 }
 
-void WriteText(PCSZ key, PCSZ text) { PrfWriteProfileString(hini, kApp, key, text); }
+bool WriteText(PCSZ key, PCSZ text) {
+  return PrfWriteProfileString(hini, kApp, key, text) != FALSE;
+}
 
 // Fields narrower than the stored number keep only its low bits.
 SHORT CutToShort(LONG value) { return static_cast<SHORT>(static_cast<USHORT>(value)); }
@@ -111,61 +115,70 @@ void LoadDisplayChoices() {
 }
 
 // A directory too long for the field is refused: the start value stands and the swap check
-// asks for one.
+// asks for one, showing the stored text, which the profile keeps meanwhile.
 void LoadSwapDirectory() {
   QueryBuffer directory{};
   QueryText("Swapfile", "C:\\os2\\system", directory, sizeof directory);
   const std::size_t length = std::strlen(directory);
-  if (length <= kMaxSwapDirectoryLength) {
-    std::memset(SWAPFILE, 0, sizeof SWAPFILE);
-    std::memcpy(SWAPFILE, directory, length + 1);
-  }
+  const bool fits = length <= kMaxSwapDirectoryLength;
+  StoredSwapFilePath[0] = '\0';
+  std::memcpy(fits ? SWAPFILE : StoredSwapFilePath, directory, length + 1);
 }
 
 LONG AsLong(BOOL value) { return static_cast<LONG>(value); }
 
-void SavePosition() {
+bool SavePosition() {
   WinQueryWindowPos(hwndFrame.load(std::memory_order_relaxed), &PlanetPosition);
-  WriteTextNumber("XPosition", PlanetPosition.x);
-  WriteTextNumber("YPosition", PlanetPosition.y);
+  return WriteTextNumber("XPosition", PlanetPosition.x) &&
+         WriteTextNumber("YPosition", PlanetPosition.y);
 }
 
-void SaveWindowShellNumbers() {
-  WriteTextNumber("PlanetsOn", AsLong(PlanetsOn));
-  WriteTextNumber("CurPlanet", CurPlanet.load(std::memory_order_relaxed));
-  WriteTextNumber("RandomPlanet", AsLong(RandomPlanet.load(std::memory_order_relaxed)));
-  WriteTextNumber("RandomBorders", AsLong(RandomBorders));
-  WriteTextNumber("TitleBarHidden", UnHideOnExit != 0 ? 0 : AsLong(TitleBarHidden));
-  WriteTextNumber("StatsOn", AsLong(StatsOn));
-  WriteTextNumber("StatsRandom", AsLong(StatsRandom.load(std::memory_order_relaxed)));
-  WriteDataNumber("StatsBoth", AsLong(StatsBoth.load(std::memory_order_relaxed)));
-  WriteDataNumber("StatsType", StatsType.load(std::memory_order_relaxed));
-  WriteDataNumber("SwapFileCalcType", AsLong(SwapFileCalcType.load(std::memory_order_relaxed)));
-  WriteDataNumber("UnHideOnExit", AsLong(UnHideOnExit));
+bool SaveWindowShellNumbers() {
+  return WriteTextNumber("PlanetsOn", AsLong(PlanetsOn)) &&
+         WriteTextNumber("CurPlanet", CurPlanet.load(std::memory_order_relaxed)) &&
+         WriteTextNumber("RandomPlanet", AsLong(RandomPlanet.load(std::memory_order_relaxed))) &&
+         WriteTextNumber("RandomBorders", AsLong(RandomBorders)) &&
+         WriteTextNumber("TitleBarHidden", UnHideOnExit != 0 ? 0 : AsLong(TitleBarHidden)) &&
+         WriteTextNumber("StatsOn", AsLong(StatsOn)) &&
+         WriteTextNumber("StatsRandom", AsLong(StatsRandom.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("StatsBoth", AsLong(StatsBoth.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("StatsType", StatsType.load(std::memory_order_relaxed)) &&
+         WriteDataNumber("SwapFileCalcType",
+                         AsLong(SwapFileCalcType.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("UnHideOnExit", AsLong(UnHideOnExit));
 }
 
-void SaveAlarm() {
+bool SaveAlarm() {
   const DATETIME alarm = Alarm1.load();
-  WriteDataNumber("AlarmHours", alarm.hours);
-  WriteDataNumber("AlarmMinutes", alarm.minutes);
-  WriteDataNumber("AlarmSavedHours", Alarm1Saved.hours);
-  WriteDataNumber("AlarmSavedMinutes", Alarm1Saved.minutes);
-  WriteDataNumber("AlarmActive", AsLong(AlarmActivated.load(std::memory_order_relaxed)));
-  WriteDataNumber("Offset", Offset);
-  WriteDataNumber("AmPm", AsLong(AmPm));
-  WriteDataNumber("OffsetType", AsLong(OffsetType));
-  WriteDataNumber("AlarmType", AsLong(AlarmType.load(std::memory_order_relaxed)));
+  return WriteDataNumber("AlarmHours", alarm.hours) &&
+         WriteDataNumber("AlarmMinutes", alarm.minutes) &&
+         WriteDataNumber("AlarmSavedHours", Alarm1Saved.hours) &&
+         WriteDataNumber("AlarmSavedMinutes", Alarm1Saved.minutes) &&
+         WriteDataNumber("AlarmActive", AsLong(AlarmActivated.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("Offset", Offset) && WriteDataNumber("AmPm", AsLong(AmPm)) &&
+         WriteDataNumber("OffsetType", AsLong(OffsetType)) &&
+         WriteDataNumber("AlarmType", AsLong(AlarmType.load(std::memory_order_relaxed)));
 }
 
-void SaveDisplayChoices() {
-  WriteDataNumber("PlanetTimer", PlanetTimer);
-  WriteText("AlarmMessage", AlarmMessage.load().data());
-  WriteDataNumber("Direction", AsLong(Direction.load(std::memory_order_relaxed)));
-  WriteDataNumber("FontType", AsLong(FontType));
-  WriteDataNumber("StarType", StarType.load(std::memory_order_relaxed));
-  WriteDataNumber("StarsActive", AsLong(StarsActive.load(std::memory_order_relaxed)));
-  WriteDataNumber("AboutActive", AsLong(AboutOn));
-  WriteDataNumber("PointersActive", AsLong(PointerOn));
+bool SaveDisplayChoices() {
+  return WriteDataNumber("PlanetTimer", PlanetTimer) &&
+         WriteText("AlarmMessage", AlarmMessage.load().data()) &&
+         WriteDataNumber("Direction", AsLong(Direction.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("FontType", AsLong(FontType)) &&
+         WriteDataNumber("StarType", StarType.load(std::memory_order_relaxed)) &&
+         WriteDataNumber("StarsActive", AsLong(StarsActive.load(std::memory_order_relaxed))) &&
+         WriteDataNumber("AboutActive", AsLong(AboutOn)) &&
+         WriteDataNumber("PointersActive", AsLong(PointerOn));
+}
+
+void ReportFailedSave() {
+  PRFERRORINFO error{};
+  PrfQueryProfileError(hini, &error);
+  char text[kSaveFailureTextSize];
+  std::snprintf(text, sizeof text, "The settings could not be saved.\n\nFile: %s\nReason: %s",
+                error.szFile, error.szReason);
+  WinMessageBox(HWND_DESKTOP, hwndFrame.load(std::memory_order_relaxed), text,
+                reinterpret_cast<PCSZ>(szAppName), ID_MESSAGE_BOX, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -194,11 +207,16 @@ void GetINIInfo() {
   LoadSwapDirectory();
 }
 
+// A save stops at the first write the profile refuses; the layer has then left the file as it
+// was, and the user is told at once where and why.
 void SaveINIInfo() {
-  SavePosition();
-  SaveWindowShellNumbers();
-  SaveAlarm();
-  SaveDisplayChoices();
+  if (!(SavePosition() && SaveWindowShellNumbers() && SaveAlarm() && SaveDisplayChoices())) {
+    ReportFailedSave();
+  }
 }
 
-void SaveSwapInINI() { WriteText("Swapfile", reinterpret_cast<PCSZ>(SWAPFILE)); }
+// A stored directory that was refused stays in the profile until another is accepted.
+void SaveSwapInINI() {
+  const UCHAR* directory = StoredSwapFilePath[0] != '\0' ? StoredSwapFilePath : SWAPFILE;
+  WriteText("Swapfile", reinterpret_cast<PCSZ>(directory));
+}

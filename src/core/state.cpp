@@ -83,6 +83,7 @@ UCHAR szAppName[61];
 SWP PlanetPosition;
 UCHAR SWAPFILE[kSwapFileSize];
 UCHAR OrigSwapFilePath[256];
+UCHAR StoredSwapFilePath[50];
 UCHAR OrigDriveLetter[10];
 float DriveAvail[10];
 QWORD ulFreeMemory[50];
@@ -244,6 +245,7 @@ void ResetApplicationState() {
   PlanetPosition = SWP{};
   SetText(SWAPFILE, "C");
   SetText(OrigSwapFilePath, "");
+  SetText(StoredSwapFilePath, "");
   SetText(OrigDriveLetter, "");
   std::fill(std::begin(DriveAvail), std::end(DriveAvail), 0.0F);
   std::fill(std::begin(ulFreeMemory), std::end(ulFreeMemory), QWORD{0});

@@ -112,6 +112,9 @@ extern SHORT DisplayMode;
 extern Atomic<SHORT> HighDriveLetter;
 extern UCHAR SWAPFILE[kSwapFileSize];  // written only at start-up, before any worker exists
 extern UCHAR OrigSwapFilePath[256];
+// A stored swap directory too long for SWAPFILE: shown in the swap dialog and kept in the profile
+// until the user accepts another; empty otherwise.
+extern UCHAR StoredSwapFilePath[50];
 extern UCHAR OrigDriveLetter[10];
 extern Atomic<BOOL> SwapFileCalcType;
 extern Atomic<float> SwapRedLevel;

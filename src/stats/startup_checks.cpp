@@ -60,8 +60,10 @@ bool SwapDirectoryHoldsSwapFile() {
                        kResultBufferSize) == NO_ERROR;
 }
 
+// A stored directory too long to use is shown as it was stored.
 void AskForSwapDirectory() {
-  CopyCut(OrigSwapFilePath, sizeof OrigSwapFilePath, SwapDirectory());
+  const auto* stored = reinterpret_cast<const char*>(StoredSwapFilePath);
+  CopyCut(OrigSwapFilePath, sizeof OrigSwapFilePath, *stored != '\0' ? stored : SwapDirectory());
   const HWND frame = hwndFrame.load(std::memory_order_relaxed);
   WinDlgBox(HWND_DESKTOP, frame, SwapSetDlgProc, NULLHANDLE, IDD_SWAP_PATH, nullptr);
   WinInvalidateRegion(frame, NULLHANDLE, FALSE);

@@ -20,6 +20,10 @@ constexpr LONG kEntryBufferSize = 40;
 // SWAPFILE holds the directory and "\SWAPPER.DAT" (12 characters) in 28 characters.
 constexpr std::size_t kMaxSwapDirectory = kSwapFileSize - 1 - 12;
 constexpr char kSwapFileName[] = "SWAPPER.DAT";
+// Posted at the dialog's start, so that the reason shows over the open dialog.
+constexpr ULONG WM_SHOW_STORED_PATH_REFUSAL = WM_USER + 1;
+constexpr char kStoredPathTooLong[] =
+    "The saved path is too long: Zyloran can use at most 16 characters.";
 
 void ShowInputError(HWND hwndDlg, const char* text) {
   WinMessageBox(HWND_DESKTOP, hwndDlg, text, reinterpret_cast<const char*>(szAppName),
@@ -76,6 +80,7 @@ void AcceptSwapDirectory(HWND hwndDlg) {
     return;
   }
   std::memcpy(SWAPFILE, NewSwapFilePath, std::strlen(NewSwapFilePath) + 1);
+  StoredSwapFilePath[0] = '\0';
   WinDismissDlg(hwndDlg, TRUE);
 }
 
@@ -103,7 +108,14 @@ void AcceptDriveLetter(HWND hwndDlg) {
 MRESULT SwapSetDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     StartEntry(hwndDlg, ID_SWAP_PATH_ENTRY, OrigSwapFilePath, kSwapPathLimit);
+    if (StoredSwapFilePath[0] != '\0') {
+      WinPostMsg(hwndDlg, WM_SHOW_STORED_PATH_REFUSAL, MPVOID, MPVOID);
+    }
     return MRFROMLONG(FALSE);
+  }
+  if (msg == WM_SHOW_STORED_PATH_REFUSAL) {
+    ShowInputError(hwndDlg, kStoredPathTooLong);
+    return MRFROMLONG(0);
   }
   if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == DID_OK) {
     AcceptSwapDirectory(hwndDlg);

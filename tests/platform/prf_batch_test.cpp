@@ -93,14 +93,6 @@ TEST_F(ProfileBatch, WritesOutsideABatchReplaceTheFileAtOnce) {
   EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=103"));
 }
 
-TEST_F(ProfileBatch, CloseWritesWhatIsPending) {
-  const WriteBatch batch;
-  Write("CurPlanet", "120");
-  ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
-  hini_ = NULLHANDLE;
-  EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=120"));
-}
-
 // A write that could not reach the file fails inside the batch too, and changes nothing.
 struct BrokenProfileRow {
   const char* name;
@@ -131,36 +123,52 @@ TEST_P(BrokenProfileInABatch, WriteFailsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Breaks, BrokenProfileInABatch, testing::ValuesIn(kBrokenProfileRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class FailedBatchReplacement : public ProfileBatch,
-                               public testing::WithParamInterface<ProfileWriteFault> {};
+// A batch whose file cannot take it leaves the file whole and keeps nothing for later: the open
+// profile is again what the file holds, and the close writes nothing.
+struct FailedBatchRow {
+  const char* name;
+  ProfileWriteFault fault;
+  bool writesFail;  // at once, or only when the batch ends
+  const char* reason;
+};
 
-TEST_P(FailedBatchReplacement, LeavesTheOldFileWholeAndKeepsTheChangesForTheClose) {
+constexpr FailedBatchRow kFailedBatchRows[] = {
+    {"NoFileBesideIt", ProfileWriteFault::kCreate, true, "Permission denied"},
+    {"DiskFull", ProfileWriteFault::kWrite, true, "No space left on device"},
+    {"ReplacementFails", ProfileWriteFault::kRename, false, "Input/output error"},
+};
+
+class FailedBatch : public ProfileBatch, public testing::WithParamInterface<FailedBatchRow> {};
+
+TEST_P(FailedBatch, LeavesTheOldFileWholeAndNothingPending) {
+  const FailedBatchRow& row = GetParam();
   const std::string before = ReadFile(path_);
-  zyl::testing::SetProfileWriteFault(GetParam());
+  zyl::testing::SetProfileWriteFault(row.fault);
   {
     const WriteBatch batch;
-    EXPECT_EQ(Write("CurPlanet", "140"), TRUE);
-    EXPECT_EQ(Write("XPosition", "7"), TRUE);
+    EXPECT_EQ(Write("CurPlanet", "140"), row.writesFail ? FALSE : TRUE);
+    zyl::testing::SetProfileWriteFault(row.writesFail ? ProfileWriteFault::kNone : row.fault);
+    EXPECT_EQ(Write("XPosition", "7"), row.writesFail ? FALSE : TRUE)
+        << "a batch went on after a failed write";
   }
+  zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
   EXPECT_EQ(ReadFile(path_), before);
   EXPECT_EQ(FilesInDirectory(), 1U) << "a temporary file was left behind";
-  EXPECT_EQ(PrfCloseProfile(hini_), FALSE) << "the close could not write the changes either";
+  EXPECT_EQ(Number("CurPlanet"), 101);
+  EXPECT_EQ(Number("XPosition"), -1);
 
-  zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
-  { const WriteBatch withoutWrites; }
-  EXPECT_EQ(ReadFile(path_), before) << "a batch that wrote nothing replaced the file";
+  PRFERRORINFO error{};
+  ASSERT_EQ(PrfQueryProfileError(hini_, &error), TRUE);
+  EXPECT_EQ(std::string(error.szFile), fs::canonical(path_).string());
+  EXPECT_STREQ(error.szReason, row.reason);
+
   ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
   hini_ = NULLHANDLE;
-  const std::string after = ReadFile(path_);
-  EXPECT_TRUE(Holds(after, "CurPlanet=140"));
-  EXPECT_TRUE(Holds(after, "XPosition=7"));
+  EXPECT_EQ(ReadFile(path_), before) << "the close wrote what the batch had failed to write";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedBatchReplacement,
-                         testing::Values(ProfileWriteFault::kWrite, ProfileWriteFault::kRename),
-                         [](const auto& info) {
-                           return info.param == ProfileWriteFault::kWrite ? "Write" : "Rename";
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedBatch, testing::ValuesIn(kFailedBatchRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A window procedure that saves several keys, as "Save Now" does, and looks at the file after
 // each write.

@@ -88,7 +88,7 @@ TEST(ProfileStoreText, TextValuesAreWrittenAsTheyReadByHand) {
 
   EXPECT_NE(text.find("\n[Zyloran]\nXPosition=5\nSwapfile=C:\\os2\\system\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\nStatsBoth=0\\0\\0"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nStatsBoth:100=0\n"), std::string::npos) << text;
 }
 
 TEST(ProfileStoreText, KeysKeepTheOrderOfTheirFirstWrite) {
@@ -162,7 +162,7 @@ const DamagedRow kDamagedRows[] = {
     {"TruncatedLastLine", "[Zyloran]\nPlanetsOn=1\nCurPlanet=10", "CurPlanet", "10"},
     {"TruncatedInEscape", "[Zyloran]\nAlarmMessage=Ring\\x4", "AlarmMessage", "Ring\\x4"},
     {"WindowsLineEnds", "[Zyloran]\r\nStatsOn=1\r\n", "StatsOn", "1"},
-    {"BlanksAroundKey", "[ Zyloran ]\n  StatsOn = 1\n", "StatsOn", " 1"},
+    {"BlanksAroundKey", "[ Zyloran ]\n  StatsOn = 1\n", "StatsOn", "1"},
     {"KeyBeforeAnyHeader", "StatsOn=1\n[Zyloran]\n", "StatsOn", std::nullopt},
     {"KeyAfterBrokenHeader", "[Zyloran]\nA=1\n[Broken\nStatsOn=1\n", "StatsOn", std::nullopt},
     {"KeyBeforeBrokenHeader", "[Zyloran]\nA=1\n[Broken\nStatsOn=1\n", "A", "1"},

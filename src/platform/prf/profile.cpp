@@ -1,8 +1,10 @@
 // The profile services over a real file. The whole profile is read at open and kept; the file
 // is replaced atomically (a temporary beside it, fsync, rename, fsync of the directory), so an
 // interrupted or failed write leaves the previous profile whole. Outside a write batch every
-// write replaces the file at once; inside one the changes are kept and replace it together when
-// the batch ends.
+// write replaces the file at once. Inside one, each write brings a temporary up to date at once,
+// so that a write the file cannot take fails when it is made; the temporary replaces the file
+// when the batch ends. Nothing is ever kept for later: a failed write is undone in the open
+// profile, and the close writes nothing.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -13,12 +15,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "platform/prf.h"
+#include "platform/prf/code_page.h"
 #include "platform/prf/profile_store.h"
 #include "platform/prf/write_batch.h"
 #include "platform/testing/dos_seams.h"
@@ -33,24 +39,17 @@ constexpr mode_t kNewFileMode = 0666;        // before the umask
 constexpr mode_t kRecreatedFileMode = 0644;  // a profile removed while open
 constexpr mode_t kWriteBits = 0222;
 
-struct OpenProfile {
-  std::string path;
-  ProfileStore store;
-  bool pending = false;  // the store holds changes the file does not
-  // Written to since the batch began. Only these are replaced at its end: a file that failed is
-  // tried again with its next write or at the close, not after every message.
-  bool writtenInBatch = false;
-};
-
-std::mutex profilesMutex;
-std::map<HINI, OpenProfile> profiles;
-int batchDepth = 0;            // guarded by profilesMutex
-HINI lastHandle = NULLHANDLE;  // handles are not reused: a closed one stays dead
-std::atomic<ProfileWriteFault> writeFault{ProfileWriteFault::kNone};
-
 class FileDescriptor {
  public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() { Close(); }
@@ -66,14 +65,57 @@ class FileDescriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view text) {
+// A temporary beside the profile that replaces it when the batch ends.
+struct Temporary {
+  std::string name;
+  FileDescriptor file;
+};
+
+struct OpenProfile {
+  std::string path;
+  ProfileStore store;
+  // Inside a batch: the profile as the file holds it, to go back to if the batch fails.
+  std::optional<ProfileStore> beforeBatch;
+  std::optional<Temporary> temporary;
+  bool batchFailed = false;
+  PRFERRORINFO failure{};
+};
+
+std::mutex profilesMutex;
+std::map<HINI, OpenProfile> profiles;
+int batchDepth = 0;            // guarded by profilesMutex
+HINI lastHandle = NULLHANDLE;  // handles are not reused: a closed one stays dead
+PRFERRORINFO openFailure{};    // guarded by profilesMutex
+std::atomic<ProfileWriteFault> writeFault{ProfileWriteFault::kNone};
+
+ProfileWriteFault Fault() { return writeFault.load(std::memory_order_relaxed); }
+
+// An error is the system's error number; 0 is success.
+using Error = int;
+constexpr Error kNoError = 0;
+
+std::string ReasonFor(Error error) { return std::system_category().message(error); }
+
+// The file's full path and the reason, in code page 437 for the program's message box.
+PRFERRORINFO FailureInfo(const std::string& path, const std::string& reason) {
+  PRFERRORINFO info{};
+  std::error_code ignored;
+  const std::string full = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  const std::string shownPath = zyl::prf::Cp437FromUtf8(full.empty() ? path : full);
+  shownPath.copy(info.szFile, sizeof info.szFile - 1);
+  zyl::prf::Cp437FromUtf8(reason).copy(info.szReason, sizeof info.szReason - 1);
+  return info;
+}
+
+Error WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return kNoError;
 }
 
 std::optional<std::string> ReadAll(int fd) {
@@ -105,32 +147,56 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The profile's text; an empty file is made when there is none. nullopt when the file can be
-// neither read nor created (a directory of that name, no right to read or create it).
-std::optional<std::string> ReadOrCreate(const std::string& path) {
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid() && errno == ENOENT) {
-    FileDescriptor created(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-    if (!created.valid() || !created.Close()) return std::nullopt;
-    return std::string();
-  }
-  struct stat status {};
-  if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
-  }
-  return ReadAll(file.get());
+// Why a file of this kind cannot be a profile; nullopt for a regular file.
+std::optional<std::string> NotAProfile(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode)) return ReasonFor(EISDIR);
+  if (S_ISFIFO(mode)) return "Is a named pipe";
+  if (S_ISSOCK(mode)) return "Is a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device";
+  return "Is not a regular file";
 }
 
-// A profile marked read-only refuses writes, whoever runs the program.
-bool IsReadOnly(const std::string& path, mode_t& mode) {
+struct ReadResult {
+  std::optional<std::string> text;
+  std::string reason;  // why there is no text
+};
+
+ReadResult Refused(std::string reason) { return ReadResult{std::nullopt, std::move(reason)}; }
+
+// The profile's text; an empty file is made when there is none. Only a regular file is opened,
+// and without waiting, so that a named pipe or a device in its place never blocks the start.
+ReadResult ReadOrCreate(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) return Refused(ReasonFor(errno));
+    FileDescriptor created(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    if (!created.valid()) return Refused(ReasonFor(errno));
+    if (!created.Close()) return Refused(ReasonFor(errno));
+    return ReadResult{std::string(), {}};
+  }
+  if (std::optional<std::string> reason = NotAProfile(status.st_mode)) return Refused(*reason);
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.valid()) return Refused(ReasonFor(errno));
+  if (fstat(file.get(), &status) != 0) return Refused(ReasonFor(errno));
+  if (std::optional<std::string> reason = NotAProfile(status.st_mode)) return Refused(*reason);
+  std::optional<std::string> text = ReadAll(file.get());
+  if (!text) return Refused(ReasonFor(errno));
+  return ReadResult{std::move(text), {}};
+}
+
+// A profile marked read-only refuses writes, whoever runs the program. Its mode goes to the file
+// that replaces it.
+Error CheckWritable(const std::string& path, mode_t& mode) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     mode = kRecreatedFileMode;
-    return false;
+    return kNoError;
   }
   mode = status.st_mode & 07777;
-  return (mode & kWriteBits) == 0 || access(path.c_str(), W_OK) != 0;
+  if ((mode & kWriteBits) == 0) return EACCES;
+  return access(path.c_str(), W_OK) == 0 ? kNoError : errno;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -138,49 +204,61 @@ void SyncDirectory(const std::string& directory) {
   if (dir.valid()) fsync(dir.get());
 }
 
-bool WriteTemporary(int fd, std::string_view text) {
-  if (writeFault.load(std::memory_order_relaxed) == ProfileWriteFault::kWrite) {
+// A new, empty file beside the profile with the profile's mode.
+Error CreateTemporary(const std::string& path, Temporary& temporary) {
+  mode_t mode = 0;
+  if (const Error error = CheckWritable(path, mode)) return error;
+  temporary.name = DirectoryOf(path) + "/." + BaseNameOf(path) + ".XXXXXX";
+  temporary.file = FileDescriptor(Fault() == ProfileWriteFault::kCreate
+                                      ? (errno = EACCES, -1)
+                                      : mkostemp(temporary.name.data(), O_CLOEXEC));
+  if (!temporary.file.valid()) return errno;
+  if (fchmod(temporary.file.get(), mode) != 0) {
+    const Error error = errno;
+    unlink(temporary.name.c_str());
+    return error;
+  }
+  return kNoError;
+}
+
+// The temporary holds exactly the text afterwards, or the error.
+Error FillTemporary(const Temporary& temporary, std::string_view text) {
+  const int fd = temporary.file.get();
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return errno;
+  if (Fault() == ProfileWriteFault::kWrite) {
     WriteAll(fd, text.substr(0, text.size() / 2));
-    return false;
+    return ENOSPC;
   }
-  return WriteAll(fd, text) && fsync(fd) == 0;
+  return WriteAll(fd, text);
 }
 
-// A new, empty file beside the profile, named into `name`; its descriptor, or -1.
-int CreateTemporary(const std::string& path, std::string& name) {
-  name = DirectoryOf(path) + "/." + BaseNameOf(path) + ".XXXXXX";
-  return mkostemp(name.data(), O_CLOEXEC);
+void Discard(Temporary& temporary) {
+  temporary.file.Close();
+  unlink(temporary.name.c_str());
 }
 
-// Whether the file could be replaced now: it is writable and its directory takes a temporary.
-bool CanReplace(const std::string& path) {
-  mode_t mode = 0;
-  if (IsReadOnly(path, mode)) return false;
-  std::string temporary;
-  FileDescriptor probe(CreateTemporary(path, temporary));
-  if (!probe.valid()) return false;
-  unlink(temporary.c_str());
-  return true;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  mode_t mode = 0;
-  if (IsReadOnly(path, mode)) return false;
-  const std::string directory = DirectoryOf(path);
-  std::string temporary;
-  FileDescriptor file(CreateTemporary(path, temporary));
-  if (!file.valid()) return false;
-  const bool written = fchmod(file.get(), mode) == 0 && WriteTemporary(file.get(), text);
-  const bool closed = file.Close();
-  const bool renamed = written && closed &&
-                       writeFault.load(std::memory_order_relaxed) != ProfileWriteFault::kRename &&
-                       rename(temporary.c_str(), path.c_str()) == 0;
-  if (!renamed) {
-    unlink(temporary.c_str());
-    return false;
+// The temporary, synced, takes the profile's place.
+Error Commit(Temporary& temporary, const std::string& path) {
+  Error error = fsync(temporary.file.get()) == 0 ? kNoError : errno;
+  if (!temporary.file.Close() && error == kNoError) error = errno;
+  if (error == kNoError && Fault() == ProfileWriteFault::kRename) error = EIO;
+  if (error == kNoError && rename(temporary.name.c_str(), path.c_str()) != 0) error = errno;
+  if (error != kNoError) {
+    unlink(temporary.name.c_str());
+    return error;
   }
-  SyncDirectory(directory);
-  return true;
+  SyncDirectory(DirectoryOf(path));
+  return kNoError;
+}
+
+Error ReplaceFile(const std::string& path, std::string_view text) {
+  Temporary temporary;
+  if (const Error error = CreateTemporary(path, temporary)) return error;
+  if (const Error error = FillTemporary(temporary, text)) {
+    Discard(temporary);
+    return error;
+  }
+  return Commit(temporary, path);
 }
 
 enum class Change { kSet, kEraseKey, kEraseApplication };
@@ -199,36 +277,74 @@ void Apply(ProfileStore& store, PCSZ app, PCSZ key, Change change, std::string v
   }
 }
 
-bool Flush(OpenProfile& profile) {
-  if (!profile.pending) return true;
-  if (!ReplaceFile(profile.path, profile.store.Serialize())) return false;
-  profile.pending = false;
-  return true;
+void RecordFailure(OpenProfile& profile, Error error) {
+  profile.failure = FailureInfo(profile.path, ReasonFor(error));
+}
+
+// The batch's changes are dropped: the open profile is again what the file holds.
+void FailBatch(OpenProfile& profile, Error error) {
+  if (profile.temporary) Discard(*profile.temporary);
+  profile.temporary.reset();
+  if (profile.beforeBatch) profile.store = std::move(*profile.beforeBatch);
+  profile.beforeBatch.reset();
+  profile.batchFailed = true;
+  RecordFailure(profile, error);
+}
+
+// Inside a batch: the change goes to the open profile and at once to the temporary. After one
+// failure every further write of the batch fails too, so the file never gets half a save.
+BOOL WriteInBatch(OpenProfile& profile, PCSZ app, PCSZ key, Change change, std::string value) {
+  if (profile.batchFailed) return FALSE;
+  if (!profile.beforeBatch) profile.beforeBatch = profile.store;
+  Error error = kNoError;
+  if (!profile.temporary) {
+    profile.temporary.emplace();
+    error = CreateTemporary(profile.path, *profile.temporary);
+    if (error != kNoError) profile.temporary.reset();
+  }
+  if (error == kNoError) {
+    Apply(profile.store, app, key, change, std::move(value));
+    error = FillTemporary(*profile.temporary, profile.store.Serialize());
+  }
+  if (error != kNoError) {
+    FailBatch(profile, error);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // Outside a batch the change goes to a copy, kept only once the file holds it, so the open
-// profile and the file never disagree. Inside one it is kept for the batch's end, once the file
-// is known to be replaceable, so a write that cannot succeed still fails at once.
+// profile and the file never disagree.
+BOOL WriteAtOnce(OpenProfile& profile, PCSZ app, PCSZ key, Change change, std::string value) {
+  ProfileStore changed = profile.store;
+  Apply(changed, app, key, change, std::move(value));
+  if (const Error error = ReplaceFile(profile.path, changed.Serialize())) {
+    RecordFailure(profile, error);
+    return FALSE;
+  }
+  profile.store = std::move(changed);
+  return TRUE;
+}
+
 BOOL WriteChange(HINI hini, PCSZ app, PCSZ key, Change change, std::string value) {
   if (app == nullptr || *app == '\0') return FALSE;
   if (change == Change::kSet && *key == '\0') return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
   const auto found = profiles.find(hini);
   if (found == profiles.end()) return FALSE;
-  OpenProfile& profile = found->second;
-  if (batchDepth > 0) {
-    if (!CanReplace(profile.path)) return FALSE;
-    Apply(profile.store, app, key, change, std::move(value));
-    profile.pending = true;
-    profile.writtenInBatch = true;
-    return TRUE;
+  return batchDepth > 0 ? WriteInBatch(found->second, app, key, change, std::move(value))
+                        : WriteAtOnce(found->second, app, key, change, std::move(value));
+}
+
+void EndBatch(OpenProfile& profile) {
+  if (profile.temporary) {
+    if (const Error error = Commit(*profile.temporary, profile.path)) {
+      FailBatch(profile, error);
+    }
   }
-  ProfileStore changed = profile.store;
-  Apply(changed, app, key, change, std::move(value));
-  if (!ReplaceFile(profile.path, changed.Serialize())) return FALSE;
-  profile.store = std::move(changed);
-  profile.pending = false;
-  return TRUE;
+  profile.temporary.reset();
+  profile.beforeBatch.reset();
+  profile.batchFailed = false;
 }
 
 // A null key removes the whole application, a null value the key (as the platform does).
@@ -251,27 +367,42 @@ bool IsOpen(HINI hini) {
   return profiles.contains(hini);
 }
 
+void RecordOpenFailure(PCSZ name, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(profilesMutex);
+  openFailure = FailureInfo(name != nullptr ? name : "", reason);
+}
+
 }  // namespace
 
 HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
-  if (zyl::testing::ShouldFail("PrfOpenProfile")) return NULLHANDLE;
-  if (pszFileName == nullptr || *pszFileName == '\0') return NULLHANDLE;
-  std::optional<std::string> text = ReadOrCreate(pszFileName);
-  if (!text) return NULLHANDLE;
+  if (zyl::testing::ShouldFail("PrfOpenProfile")) {
+    RecordOpenFailure(pszFileName, ReasonFor(EIO));
+    return NULLHANDLE;
+  }
+  if (pszFileName == nullptr || *pszFileName == '\0') {
+    RecordOpenFailure(pszFileName, ReasonFor(ENOENT));
+    return NULLHANDLE;
+  }
+  const ReadResult read = ReadOrCreate(pszFileName);
+  if (!read.text) {
+    RecordOpenFailure(pszFileName, read.reason);
+    return NULLHANDLE;
+  }
   // Resolved once the file exists, so later writes find it from any working directory.
   const std::string path = TargetPath(pszFileName);
   std::lock_guard<std::mutex> lock(profilesMutex);
   const HINI handle = ++lastHandle;
-  profiles.emplace(handle, OpenProfile{path, ProfileStore::Parse(*text)});
+  profiles.emplace(handle, OpenProfile{path, ProfileStore::Parse(*read.text), {}, {}, false, {}});
   return handle;
 }
 
-// Changes the file could not take stay pending, and the profile open, so a close can be retried.
+// Nothing is left to write: every write reached the file or failed when it was made.
 BOOL PrfCloseProfile(HINI hini) {
   if (zyl::testing::ShouldFail("PrfCloseProfile")) return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
   const auto found = profiles.find(hini);
-  if (found == profiles.end() || !Flush(found->second)) return FALSE;
+  if (found == profiles.end()) return FALSE;
+  if (found->second.temporary) Discard(*found->second.temporary);
   profiles.erase(found);
   return TRUE;
 }
@@ -295,6 +426,17 @@ LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
   return stored ? zyl::prf::LeadingNumber(zyl::prf::TextOf(*stored)) : sDefault;
 }
 
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
+                         ULONG* pulBufferLength) {
+  if (pulBufferLength == nullptr) return FALSE;
+  const std::optional<std::string> stored = StoredValue(hini, pszApp, pszKey);
+  if (!stored) return FALSE;
+  const std::size_t copied = std::min<std::size_t>(stored->size(), *pulBufferLength);
+  if (pBuffer != nullptr) std::memcpy(pBuffer, stored->data(), copied);
+  *pulBufferLength = static_cast<ULONG>(pBuffer != nullptr ? copied : stored->size());
+  return TRUE;
+}
+
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
   std::string value = pszData != nullptr ? std::string(pszData) + '\0' : std::string();
   return WriteChange(hini, pszApp, pszKey, ChangeFor(pszKey, pszData), std::move(value));
@@ -304,6 +446,19 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
   std::string value =
       pData != nullptr ? std::string(static_cast<const char*>(pData), cchDataLen) : std::string();
   return WriteChange(hini, pszApp, pszKey, ChangeFor(pszKey, pData), std::move(value));
+}
+
+BOOL PrfQueryProfileError(HINI hini, PRFERRORINFO* pInfo) {
+  if (pInfo == nullptr) return FALSE;
+  std::lock_guard<std::mutex> lock(profilesMutex);
+  if (hini == NULLHANDLE) {
+    *pInfo = openFailure;
+  } else {
+    const auto found = profiles.find(hini);
+    if (found == profiles.end()) return FALSE;
+    *pInfo = found->second.failure;
+  }
+  return pInfo->szReason[0] != '\0';
 }
 
 namespace zyl::prf {
@@ -316,10 +471,7 @@ void BeginWriteBatch() {
 void EndWriteBatch() {
   std::lock_guard<std::mutex> lock(profilesMutex);
   if (batchDepth == 0 || --batchDepth > 0) return;
-  for (auto& [handle, profile] : profiles) {
-    if (profile.writtenInBatch) Flush(profile);
-    profile.writtenInBatch = false;
-  }
+  for (auto& [handle, profile] : profiles) EndBatch(profile);
 }
 
 }  // namespace zyl::prf

@@ -6,21 +6,29 @@
 #include <optional>
 #include <utility>
 
+#include "platform/prf/code_page.h"
+
 namespace zyl::prf {
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr std::string_view kHeader =
-    "# Zyloran profile: [application], then key=text or key:=data.\n"
-    "# \\xHH is a byte that is not printable, \\0 a NUL, \\\\ a backslash.\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kFileHeader[] = {
+    "# Zyloran profile: [application], then key=text, key:100=text as data of 100 bytes",
+    "# (the text, then NULs), or key:=data. \\xHH is a byte (capital hex digits), \\0 a NUL,",
+    "# \\\\ a backslash.",
+};
+// The largest data block a "key:size=" line can ask for.
+constexpr std::size_t kMaxSizedData = 65535;
 
 bool IsPrintable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Only capital digits make an escape, so that a hand-typed C:\xBase stays as it is.
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (IsDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
@@ -44,17 +52,25 @@ std::optional<Escape> EscapeAt(std::string_view text, std::size_t i) {
   return std::nullopt;
 }
 
-std::string Unescape(std::string_view text) {
+// How the bytes that are not escapes read: as they are, or as UTF-8 text.
+enum class Literals { kBytes, kUtf8 };
+
+std::string Unescape(std::string_view text, Literals literals) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::optional<Escape> escape = text[i] == '\\' ? EscapeAt(text, i) : std::nullopt;
-    if (escape) {
+    if (const std::optional<Escape> escape = text[i] == '\\' ? EscapeAt(text, i) : std::nullopt) {
       bytes += escape->byte;
       i += escape->length;
-    } else {
-      bytes += text[i++];
+      continue;
     }
+    // A byte that starts no UTF-8 sequence is code page 437 already, as older files hold it.
+    const std::optional<DecodedCharacter> character =
+        literals == Literals::kUtf8 && static_cast<unsigned char>(text[i]) >= 0x80
+            ? DecodeUtf8At(text, i)
+            : std::nullopt;
+    bytes += character ? character->cp437 : text[i];
+    i += character ? character->length : 1;
   }
   return bytes;
 }
@@ -65,23 +81,31 @@ void AppendHex(std::string& out, unsigned char c) {
   out += kHexDigits[c & 0x0F];
 }
 
-// Whether the byte at i is written as an escape although printable (a key's "=", say).
-using SpecialRule = bool (*)(std::string_view bytes, std::size_t i);
+// How one part of a line is written: which printable bytes must be escaped there (a key's "=",
+// say), and whether bytes above 0x7F are written as UTF-8 text.
+struct Form {
+  bool (*special)(std::string_view bytes, std::size_t i);
+  Literals literals;
+};
 
-bool WrittenAsEscape(std::string_view bytes, std::size_t i, SpecialRule special) {
+bool WrittenAsEscape(std::string_view bytes, std::size_t i, const Form& form) {
   const auto c = static_cast<unsigned char>(bytes[i]);
-  return c == '\\' || !IsPrintable(c) || special(bytes, i);
+  if (c == '\\') return false;
+  if (c >= 0x80) return form.literals == Literals::kBytes;
+  return !IsPrintable(c) || form.special(bytes, i);
 }
 
 // A backslash is doubled only where the reader would take it for the start of an escape, so a
 // directory such as C:\OS2\SYSTEM stays as it was written by hand.
-bool BackslashNeedsDoubling(std::string_view bytes, std::size_t i, SpecialRule special) {
+bool BackslashNeedsDoubling(std::string_view bytes, std::size_t i, const Form& form) {
   if (i + 1 >= bytes.size()) return false;
   const char next = bytes[i + 1];
-  return next == '0' || next == 'x' || WrittenAsEscape(bytes, i + 1, special);
+  if (next == '\\' || next == '0' || WrittenAsEscape(bytes, i + 1, form)) return true;
+  return next == 'x' && i + 3 < bytes.size() && HexValue(bytes[i + 2]) >= 0 &&
+         HexValue(bytes[i + 3]) >= 0;
 }
 
-std::string Escaped(std::string_view bytes, SpecialRule special) {
+std::string Escaped(std::string_view bytes, const Form& form) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -89,9 +113,11 @@ std::string Escaped(std::string_view bytes, SpecialRule special) {
     if (c == '\0') {
       out += "\\0";
     } else if (c == '\\') {
-      out += BackslashNeedsDoubling(bytes, i, special) ? "\\\\" : "\\";
-    } else if (WrittenAsEscape(bytes, i, special)) {
+      out += BackslashNeedsDoubling(bytes, i, form) ? "\\\\" : "\\";
+    } else if (WrittenAsEscape(bytes, i, form)) {
       AppendHex(out, c);
+    } else if (c >= 0x80) {
+      AppendAsUtf8(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -101,24 +127,25 @@ std::string Escaped(std::string_view bytes, SpecialRule special) {
 
 bool AtEdge(std::string_view bytes, std::size_t i) { return i == 0 || i + 1 == bytes.size(); }
 
-std::string EscapedKey(std::string_view key) {
-  return Escaped(key, [](std::string_view bytes, std::size_t i) {
-    const char c = bytes[i];
-    if (c == '=' || c == ':') return true;
-    if (i == 0 && (c == '[' || c == '#' || c == ';')) return true;
-    return AtEdge(bytes, i) && IsBlank(c);
-  });
+bool KeySpecial(std::string_view bytes, std::size_t i) {
+  const char c = bytes[i];
+  if (c == '=' || c == ':') return true;
+  if (i == 0 && (c == '[' || c == '#' || c == ';')) return true;
+  return AtEdge(bytes, i) && IsBlank(c);
 }
 
-std::string EscapedApplication(std::string_view app) {
-  return Escaped(app, [](std::string_view bytes, std::size_t i) {
-    return bytes[i] == ']' || (AtEdge(bytes, i) && IsBlank(bytes[i]));
-  });
+bool ApplicationSpecial(std::string_view bytes, std::size_t i) {
+  return bytes[i] == ']' || (AtEdge(bytes, i) && IsBlank(bytes[i]));
 }
 
-std::string EscapedValue(std::string_view value) {
-  return Escaped(value, [](std::string_view, std::size_t) { return false; });
+bool ValueSpecial(std::string_view bytes, std::size_t i) {
+  return AtEdge(bytes, i) && IsBlank(bytes[i]);
 }
+
+constexpr Form kKeyForm{KeySpecial, Literals::kBytes};
+constexpr Form kApplicationForm{ApplicationSpecial, Literals::kBytes};
+constexpr Form kTextForm{ValueSpecial, Literals::kUtf8};
+constexpr Form kDataForm{ValueSpecial, Literals::kBytes};
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -126,43 +153,83 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return lines;
+// Data that is a text, its NUL and nothing but NULs after it, and how long that text is.
+std::optional<std::size_t> ZeroFilledTextLength(std::string_view value) {
+  const std::size_t nul = value.find('\0');
+  if (nul == std::string_view::npos || nul + 1 == value.size()) return std::nullopt;
+  if (value.find_first_not_of('\0', nul) != std::string_view::npos) return std::nullopt;
+  return nul;
 }
 
-struct KeyLine {
+// A value's line: a text where the value ends in its only NUL, data of a size where it is a text
+// with NULs after it, any other data as it is.
+std::string SettingLine(std::string_view key, std::string_view value) {
+  std::string line = Escaped(key, kKeyForm);
+  const std::size_t nul = value.find('\0');
+  if (nul != std::string_view::npos && nul + 1 == value.size()) {
+    return line + '=' + Escaped(value.substr(0, nul), kTextForm);
+  }
+  if (const std::optional<std::size_t> length = ZeroFilledTextLength(value)) {
+    return line + ':' + std::to_string(value.size()) + '=' +
+           Escaped(value.substr(0, *length), kDataForm);
+  }
+  return line + ":=" + Escaped(value, kDataForm);
+}
+
+struct SettingText {
   std::string key;
   std::string value;
 };
 
-std::optional<KeyLine> ReadKeyLine(std::string_view line) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  std::string_view key = line.substr(0, equals);
-  const bool data = !key.empty() && key.back() == ':';
-  if (data) key.remove_suffix(1);
-  key = Trimmed(key);
-  if (key.empty()) return std::nullopt;
-  std::string value = Unescape(line.substr(equals + 1));
-  if (!data) value += '\0';
-  return KeyLine{Unescape(key), std::move(value)};
+// The size a "key:size" names; nullopt without one, 0 for one that cannot be.
+std::optional<std::size_t> SizeSuffix(std::string_view& key) {
+  std::size_t digits = 0;
+  while (digits < key.size() && IsDigit(key[key.size() - 1 - digits])) ++digits;
+  if (digits == 0 || digits == key.size() || key[key.size() - 1 - digits] != ':') {
+    return std::nullopt;
+  }
+  std::size_t size = 0;
+  for (const char c : key.substr(key.size() - digits)) {
+    size = std::min(size * 10 + static_cast<std::size_t>(c - '0'), kMaxSizedData + 1);
+  }
+  key.remove_suffix(digits + 1);
+  return size <= kMaxSizedData ? size : 0;
 }
 
-// The application a "[name]" line opens; an empty optional for a line that is no header, an
-// empty name for a header that cannot be read (its keys are then skipped).
+std::optional<std::string> SizedData(std::string_view text, std::size_t size) {
+  std::string bytes = Unescape(text, Literals::kBytes);
+  if (bytes.find('\0') != std::string::npos || bytes.size() >= size) return std::nullopt;
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+std::optional<SettingText> ReadSettingLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  std::string_view key = Trimmed(line.substr(0, equals));
+  const std::string_view text = Trimmed(line.substr(equals + 1));
+  std::optional<std::string> value;
+  if (const std::optional<std::size_t> size = SizeSuffix(key)) {
+    value = SizedData(text, *size);
+  } else if (!key.empty() && key.back() == ':') {
+    key.remove_suffix(1);
+    value = Unescape(text, Literals::kBytes);
+  } else {
+    value = Unescape(text, Literals::kUtf8) + '\0';
+  }
+  key = Trimmed(key);
+  if (key.empty() || !value) return std::nullopt;
+  return SettingText{Unescape(key, Literals::kBytes), std::move(*value)};
+}
+
+// The application a "[name]" line opens, up to its "]" (without one, the rest of the line);
+// nullopt for a line that is no header. An empty name reads as no application: its keys are kept
+// as lines the store does not read.
 std::optional<std::string> ReadHeaderLine(std::string_view line) {
   line = Trimmed(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
-  if (line.size() < 2 || line.back() != ']') return std::string();
-  return Unescape(Trimmed(line.substr(1, line.size() - 2)));
+  const std::string_view name = line.substr(1, line.find(']') - 1);
+  return Unescape(Trimmed(name), Literals::kBytes);
 }
 
 bool IsCommentOrBlank(std::string_view line) {
@@ -170,95 +237,169 @@ bool IsCommentOrBlank(std::string_view line) {
   return line.empty() || line.front() == '#' || line.front() == ';';
 }
 
-// Positions after an erase: everything behind it moved one place up.
-template <typename Item, typename NameOf>
-void Reindex(const std::vector<Item>& items,
-             std::unordered_map<std::string, std::size_t>& positions, NameOf nameOf) {
-  positions.clear();
-  for (std::size_t i = 0; i < items.size(); ++i) positions.emplace(nameOf(items[i]), i);
-}
-
 }  // namespace
 
-const ProfileStore::Application* ProfileStore::FindApplication(std::string_view app) const {
-  const auto found = applicationPositions_.find(std::string(app));
-  return found == applicationPositions_.end() ? nullptr : &applications_[found->second];
-}
-
-ProfileStore::Application* ProfileStore::FindApplication(std::string_view app) {
-  return const_cast<Application*>(std::as_const(*this).FindApplication(app));
-}
-
 const std::string* ProfileStore::Find(std::string_view app, std::string_view key) const {
-  const Application* application = FindApplication(app);
-  if (application == nullptr) return nullptr;
-  const auto found = application->positions.find(std::string(key));
-  return found == application->positions.end() ? nullptr
-                                               : &application->entries[found->second].value;
+  const auto application = applications_.find(std::string(app));
+  if (application == applications_.end()) return nullptr;
+  const auto found = application->second.keys.find(std::string(key));
+  return found == application->second.keys.end() ? nullptr : &found->second.value;
+}
+
+void ProfileStore::Reindex() {
+  for (auto& [name, application] : applications_) {
+    application.lastLine = 0;
+  }
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == LineKind::kForeign) continue;
+    Application& application = applications_[line.app];
+    application.lastLine = i;
+    if (line.kind == LineKind::kSetting) application.keys[line.key].line = i;
+  }
+}
+
+// A new line takes the line break of the line before it; that line gets one if it had none.
+void ProfileStore::InsertLine(std::size_t position, Line line) {
+  if (position > 0) {
+    Line& before = lines_[position - 1];
+    before.terminated = true;
+    line.crlf = before.crlf;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+}
+
+void ProfileStore::AppendApplication(std::string_view app) {
+  if (lines_.empty()) {
+    for (const std::string_view comment : kFileHeader) {
+      InsertLine(lines_.size(),
+                 Line{LineKind::kForeign, std::string(comment), false, true, {}, {}});
+    }
+  }
+  InsertLine(lines_.size(), Line{LineKind::kHeader,
+                                 '[' + Escaped(app, kApplicationForm) + ']',
+                                 false,
+                                 true,
+                                 std::string(app),
+                                 {}});
+  applications_[std::string(app)].lastLine = lines_.size() - 1;
 }
 
 void ProfileStore::Set(std::string_view app, std::string_view key, std::string value) {
   if (app.empty() || key.empty()) return;
-  Application* application = FindApplication(app);
-  if (application == nullptr) {
-    applicationPositions_.emplace(std::string(app), applications_.size());
-    applications_.push_back(Application{std::string(app), {}, {}});
-    application = &applications_.back();
+  if (!applications_.contains(std::string(app))) AppendApplication(app);
+  Application& application = applications_[std::string(app)];
+  const auto found = application.keys.find(std::string(key));
+  if (found != application.keys.end()) {
+    lines_[found->second.line].text = SettingLine(key, value);
+    found->second.value = std::move(value);
+    return;
   }
-  const auto [position, added] =
-      application->positions.try_emplace(std::string(key), application->entries.size());
-  if (added) {
-    application->entries.push_back(Entry{std::string(key), std::move(value)});
-  } else {
-    application->entries[position->second].value = std::move(value);
-  }
+  const std::size_t position = application.lastLine + 1;
+  InsertLine(position, Line{LineKind::kSetting, SettingLine(key, value), false, true,
+                            std::string(app), std::string(key)});
+  application.keys[std::string(key)].value = std::move(value);
+  Reindex();
 }
 
 void ProfileStore::Erase(std::string_view app, std::string_view key) {
-  Application* application = FindApplication(app);
-  if (application == nullptr) return;
-  const auto found = application->positions.find(std::string(key));
-  if (found == application->positions.end()) return;
-  application->entries.erase(application->entries.begin() +
-                             static_cast<std::ptrdiff_t>(found->second));
-  Reindex(application->entries, application->positions, [](const Entry& e) { return e.key; });
-  if (application->entries.empty()) EraseApplication(app);
+  const auto application = applications_.find(std::string(app));
+  if (application == applications_.end() || application->second.keys.erase(std::string(key)) == 0) {
+    return;
+  }
+  std::erase_if(lines_, [&](const Line& line) {
+    return line.kind == LineKind::kSetting && line.app == app && line.key == key;
+  });
+  Reindex();
 }
 
 void ProfileStore::EraseApplication(std::string_view app) {
-  const auto found = applicationPositions_.find(std::string(app));
-  if (found == applicationPositions_.end()) return;
-  applications_.erase(applications_.begin() + static_cast<std::ptrdiff_t>(found->second));
-  Reindex(applications_, applicationPositions_, [](const Application& a) { return a.name; });
+  if (applications_.erase(std::string(app)) == 0) return;
+  std::erase_if(
+      lines_, [&](const Line& line) { return line.kind != LineKind::kForeign && line.app == app; });
+  Reindex();
 }
 
 std::string ProfileStore::Serialize() const {
-  std::string text(kHeader);
-  for (const Application& application : applications_) {
-    text += '[' + EscapedApplication(application.name) + "]\n";
-    for (const Entry& entry : application.entries) {
-      const bool endsInNul = !entry.value.empty() && entry.value.back() == '\0';
-      const std::string_view shown =
-          endsInNul ? std::string_view(entry.value).substr(0, entry.value.size() - 1)
-                    : std::string_view(entry.value);
-      text += EscapedKey(entry.key) + (endsInNul ? "=" : ":=") + EscapedValue(shown) + '\n';
-    }
+  std::string text = byteOrderMark_;
+  for (const Line& line : lines_) {
+    text += line.text;
+    if (line.terminated) text += line.crlf ? "\r\n" : "\n";
   }
   return text;
 }
 
+// What a line holds, under the application of the header before it.
+void ProfileStore::ReadLine(Line& line, std::string& application) {
+  if (IsCommentOrBlank(line.text)) return;
+  if (std::optional<std::string> header = ReadHeaderLine(line.text)) {
+    application = std::move(*header);
+    if (application.empty()) return;
+    line.kind = LineKind::kHeader;
+    line.app = application;
+    return;
+  }
+  std::optional<SettingText> setting = ReadSettingLine(line.text);
+  if (!setting || application.empty()) return;
+  line.kind = LineKind::kSetting;
+  line.app = application;
+  line.key = setting->key;
+  applications_[application].keys[setting->key].value = std::move(setting->value);
+}
+
 ProfileStore ProfileStore::Parse(std::string_view text) {
   ProfileStore store;
-  std::string application;
-  for (std::string_view line : LinesOf(text)) {
-    if (IsCommentOrBlank(line)) continue;
-    if (std::optional<std::string> header = ReadHeaderLine(line)) {
-      application = std::move(*header);
-    } else if (std::optional<KeyLine> keyLine = ReadKeyLine(line)) {
-      store.Set(application, keyLine->key, std::move(keyLine->value));
-    }
+  if (text.starts_with(kByteOrderMark)) {
+    store.byteOrderMark_ = kByteOrderMark;
+    text.remove_prefix(kByteOrderMark.size());
   }
+  std::string application;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    Line line;
+    line.terminated = end < text.size();
+    std::string_view content = text.substr(0, end);
+    line.crlf = line.terminated && content.ends_with('\r');
+    if (line.crlf) content.remove_suffix(1);
+    line.text = content;
+    text.remove_prefix(std::min(end + 1, text.size()));
+
+    store.ReadLine(line, application);
+    store.lines_.push_back(std::move(line));
+  }
+  store.Reindex();
   return store;
+}
+
+std::vector<ProfileStore::Setting> ProfileStore::Settings() const {
+  std::vector<Setting> settings;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind != LineKind::kSetting) continue;
+    const Stored& stored = applications_.at(line.app).keys.at(line.key);
+    if (stored.line == i) settings.push_back(Setting{line.app, line.key, stored.value});
+  }
+  return settings;
+}
+
+std::vector<std::string_view> ProfileStore::ForeignLines() const {
+  std::vector<std::string_view> foreign;
+  for (const Line& line : lines_) {
+    if (line.kind != LineKind::kSetting) foreign.push_back(line.text);
+  }
+  return foreign;
+}
+
+bool ProfileStore::operator==(const ProfileStore& other) const {
+  const auto holdsAllOf = [](const ProfileStore& a, const ProfileStore& b) {
+    return std::all_of(a.applications_.begin(), a.applications_.end(), [&](const auto& entry) {
+      const auto& [name, application] = entry;
+      const auto found = b.applications_.find(name);
+      if (found == b.applications_.end()) return application.keys.empty();
+      return application.keys == found->second.keys;
+    });
+  };
+  return holdsAllOf(*this, other) && holdsAllOf(other, *this);
 }
 
 std::string_view TextOf(std::string_view value) { return value.substr(0, value.find('\0')); }
@@ -270,7 +411,7 @@ LONG LeadingNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<LONG>::max()} + 1;
   std::int64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
     magnitude = std::min(magnitude * 10 + (text[i] - '0'), kLimit);
   }
   const std::int64_t number = negative ? -magnitude : magnitude;

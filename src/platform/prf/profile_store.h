@@ -1,11 +1,16 @@
 // Inside the layer: the profile's contents and its text form on disk. Free of Qt and of the
 // host, so the reader can be fuzzed on its own.
 //
-// The text form: "[application]" opens an application's keys; "key=value" is a value that ends
-// in a NUL (a text, or data whose last byte is NUL), written without that NUL; "key:=value" is
-// data that does not end in a NUL. Bytes that are not printable are written \xHH, NUL \0, and a
-// backslash that would read as an escape \\. Lines starting with # or ; are comments; lines
-// that cannot be read are skipped.
+// The text form: "[application]" opens an application's keys (anything after the "]" is a
+// comment); "key=text" is a text (the stored value without its closing NUL, in UTF-8);
+// "key:100=6132" is data of 100 bytes: the text, then NULs up to the size; "key:=value" is any
+// other data. Bytes that are not printable are written \xHH (capital hex digits), NUL \0, and a
+// backslash that would read as an escape \\. Blanks around the key and the value are not part of
+// them. Lines starting with # or ; are comments.
+//
+// The store keeps the file's lines: comments, blank lines and lines it cannot read stay as they
+// are, in their place, through every write; a key that is written gets its line in the store's
+// own form where it stands, a new key goes after the last key of its application.
 #pragma once
 
 #include <string>
@@ -19,6 +24,12 @@ namespace zyl::prf {
 
 class ProfileStore {
  public:
+  struct Setting {
+    std::string app;
+    std::string key;
+    std::string value;
+  };
+
   // The stored bytes, as written (a text keeps its terminating NUL); nullptr when missing.
   const std::string* Find(std::string_view app, std::string_view key) const;
   // An empty application or key name is ignored: the text form cannot hold it.
@@ -29,28 +40,42 @@ class ProfileStore {
   std::string Serialize() const;
   static ProfileStore Parse(std::string_view text);
 
-  bool operator==(const ProfileStore& other) const { return applications_ == other.applications_; }
+  // Every setting, in the order of its line.
+  std::vector<Setting> Settings() const;
+  // Every line that holds no setting (headers, comments, blank and unreadable lines), in order.
+  std::vector<std::string_view> ForeignLines() const;
+
+  // The same settings, wherever their lines stand.
+  bool operator==(const ProfileStore& other) const;
 
  private:
-  struct Entry {
-    std::string key;
+  enum class LineKind { kForeign, kHeader, kSetting };
+  struct Line {
+    LineKind kind = LineKind::kForeign;
+    std::string text;  // without its line break
+    bool crlf = false;
+    bool terminated = true;  // false only for a last line without a line break
+    std::string app;         // a header's application, or a setting's
+    std::string key;         // a setting's key
+  };
+  struct Stored {
     std::string value;
-    bool operator==(const Entry&) const = default;
+    std::size_t line = 0;  // the last line of the key: the one that counts
+    bool operator==(const Stored& other) const { return value == other.value; }
   };
-  // Keys are looked up through an index, so a damaged file of many keys still reads quickly.
   struct Application {
-    std::string name;
-    std::vector<Entry> entries;
-    std::unordered_map<std::string, std::size_t> positions;  // key: its place in entries
-    bool operator==(const Application& other) const {
-      return name == other.name && entries == other.entries;
-    }
+    std::unordered_map<std::string, Stored> keys;
+    std::size_t lastLine = 0;  // its last header or setting line: new keys go after it
   };
-  const Application* FindApplication(std::string_view app) const;
-  Application* FindApplication(std::string_view app);
 
-  std::vector<Application> applications_;
-  std::unordered_map<std::string, std::size_t> applicationPositions_;
+  void ReadLine(Line& line, std::string& application);
+  void Reindex();
+  void InsertLine(std::size_t position, Line line);
+  void AppendApplication(std::string_view app);
+
+  std::string byteOrderMark_;
+  std::vector<Line> lines_;
+  std::unordered_map<std::string, Application> applications_;
 };
 
 // A stored value read as text: its bytes up to the first NUL.

@@ -7,8 +7,8 @@ namespace zyl::prf {
 
 // Counted, so dispatches may nest; called on the window thread.
 void BeginWriteBatch();
-// Leaving the outermost batch writes every changed profile; a failed replacement keeps the
-// previous file whole and the changes pending for the next write or the close.
+// Leaving the outermost batch puts every changed profile in place. A write of the batch that
+// failed has undone the batch's changes: the previous file stays whole and nothing is pending.
 void EndWriteBatch();
 
 class WriteBatch {

@@ -23,9 +23,10 @@ void SetHostPageSize(std::uint64_t bytes);
 // The layer's current drive and directories back to their start (C:\).
 void ResetCurrentDirectories();
 
-// While set, every profile write fails at that step, as a full disk (kWrite: the new text is
-// cut short) or a crash before the rename (kRename) would make it fail.
-enum class ProfileWriteFault { kNone, kWrite, kRename };
+// While set, every profile write fails at that step, as a folder without write access
+// (kCreate: no file can be made beside the profile), a full disk (kWrite: the new text is cut
+// short) or a failing disk before the rename (kRename) would make it fail.
+enum class ProfileWriteFault { kNone, kCreate, kWrite, kRename };
 void SetProfileWriteFault(ProfileWriteFault fault);
 
 // The sound device DosBeep opens (default "default"); a name with no device behind it stands
