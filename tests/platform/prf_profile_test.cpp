@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -84,6 +88,66 @@ TEST_F(ProfileFile, OpenFailsWhereNoFileCanBe) {
   EXPECT_EQ(PrfOpenProfile(1, (dir_ / "missing" / "ZYLORAN.INI").c_str()), NULLHANDLE);
   EXPECT_EQ(PrfOpenProfile(1, ""), NULLHANDLE);
   EXPECT_EQ(PrfOpenProfile(1, nullptr), NULLHANDLE);
+}
+
+// Only a regular file is a profile; anything else in its place is refused at once, with why.
+struct NotAFileRow {
+  const char* name;
+  void (*make)(const fs::path& path);
+  const char* reason;
+};
+
+constexpr NotAFileRow kNotAFileRows[] = {
+    {"NamedPipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+     "Is a named pipe"},
+    {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+    {"Device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "Is a device"},
+    {"Socket",
+     [](const fs::path& p) {
+       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       p.string().copy(address.sun_path, sizeof address.sun_path - 1);
+       ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+       close(fd);
+     },
+     "Is a socket"},
+};
+
+class ProfileNotAFile : public ProfileFile, public testing::WithParamInterface<NotAFileRow> {};
+
+TEST_P(ProfileNotAFile, IsRefusedAtOnceWithTheReason) {
+  GetParam().make(path_);
+  EXPECT_EQ(Open(), NULLHANDLE);
+  PRFERRORINFO error{};
+  ASSERT_EQ(PrfQueryProfileError(NULLHANDLE, &error), TRUE);
+  EXPECT_EQ(std::string(error.szFile), path_.string());
+  EXPECT_STREQ(error.szReason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProfileNotAFile, testing::ValuesIn(kNotAFileRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFile, DataComesBackAsTheBytesWrittenAndReadsAsOneNumber) {
+  ASSERT_NE(Open(), NULLHANDLE);
+  std::array<char, 100> block{};
+  std::snprintf(block.data(), block.size(), "%d", 6133);
+  ASSERT_EQ(PrfWriteProfileData(hini_, "Zyloran", "StatsType", block.data(), 100), TRUE);
+  Reopen();
+
+  std::array<char, 120> read{};
+  read.fill('#');
+  ULONG length = read.size();
+  ASSERT_EQ(PrfQueryProfileData(hini_, "Zyloran", "StatsType", read.data(), &length), TRUE);
+  EXPECT_EQ(length, 100U);
+  EXPECT_EQ(std::string(read.data(), 100), std::string(block.data(), 100));
+  EXPECT_EQ(read[100], '#') << "copied more than was stored";
+  EXPECT_NE(ReadFile(path_).find("\nStatsType:100=6133\n"), std::string::npos) << ReadFile(path_);
+
+  length = 0;
+  EXPECT_EQ(PrfQueryProfileData(hini_, "Zyloran", "StatsType", nullptr, &length), TRUE);
+  EXPECT_EQ(length, 100U) << "the size of the stored data";
+  EXPECT_EQ(PrfQueryProfileData(hini_, "Zyloran", "Missing", read.data(), &length), FALSE);
 }
 
 TEST_F(ProfileFile, OpenFailsWhenTheTestSaysSo) {

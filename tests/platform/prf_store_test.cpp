@@ -177,6 +177,107 @@ const DamagedRow kDamagedRows[] = {
 INSTANTIATE_TEST_SUITE_P(Files, ProfileStoreDamaged, testing::ValuesIn(kDamagedRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The filler of a data number as files of earlier versions wrote it.
+std::string OldNulEscapes(int count) {
+  std::string escapes;
+  for (int i = 0; i < count; ++i) escapes += "\\0";
+  return escapes;
+}
+
+// Hand-edited files: what each reads as, and that writing the program's keys keeps every other
+// line byte for byte, in its place.
+struct HandEditedRow {
+  const char* name;
+  std::string text;
+  const char* key;          // a key of "Zyloran" the file sets
+  std::string expected;     // its value as read, with the NUL of a text
+  std::string afterWrites;  // the whole file once "CurPlanet" is written as 150 and "New" as 1
+};
+
+void PrintTo(const HandEditedRow& row, std::ostream* os) { *os << row.name; }
+
+const HandEditedRow kHandEditedRows[] = {
+    {"ByteOrderMark", "\xEF\xBB\xBF[Zyloran]\nCurPlanet=120\n", "CurPlanet", "120\0"s,
+     "\xEF\xBB\xBF[Zyloran]\nCurPlanet=150\nNew=1\n"},
+    {"WindowsLineEnds", "[Zyloran]\r\nCurPlanet=120\r\n; mine\r\n", "CurPlanet", "120\0"s,
+     "[Zyloran]\r\nCurPlanet=150\r\nNew=1\r\n; mine\r\n"},
+    {"CommentAfterHeader", "[Zyloran]  ; my settings\nXPosition=7\n", "XPosition", "7\0"s,
+     "[Zyloran]  ; my settings\nXPosition=7\nCurPlanet=150\nNew=1\n"},
+    {"BlanksAroundEquals", "[Zyloran]\nXPosition = 100\nCurPlanet =  9 \n", "XPosition", "100\0"s,
+     "[Zyloran]\nXPosition = 100\nCurPlanet=150\nNew=1\n"},
+    {"CommentsAndBlanksStayInPlace",
+     "# mine\n\n[Zyloran]\n; before\nCurPlanet=1\n\n; after\n[Other]\nKey=v\n", "CurPlanet", "1\0"s,
+     "# mine\n\n[Zyloran]\n; before\nCurPlanet=150\nNew=1\n\n; after\n[Other]\nKey=v\n"},
+    {"UnknownKeysAndLinesStay", "[Zyloran]\nMyNote = keep me\ngarbage\nStatsOn=0", "StatsOn",
+     "0\0"s, "[Zyloran]\nMyNote = keep me\ngarbage\nStatsOn=0\nCurPlanet=150\nNew=1\n"},
+    {"Utf8Text", "[Zyloran]\nAlarmMessage=Grüße\n", "AlarmMessage",
+     "Gr\x81\xE1"
+     "e\0"s,
+     "[Zyloran]\nAlarmMessage=Grüße\nCurPlanet=150\nNew=1\n"},
+    {"CodePageText",
+     "[Zyloran]\nAlarmMessage=Gr\x81\xE1"
+     "e\n",
+     "AlarmMessage",
+     "Gr\x81\xE1"
+     "e\0"s,
+     "[Zyloran]\nAlarmMessage=Gr\x81\xE1"
+     "e\nCurPlanet=150\nNew=1\n"},
+    {"OldEscapedText",
+     "[Zyloran]\nAlarmMessage=Gr\\x81\\xE1"
+     "e\n",
+     "AlarmMessage",
+     "Gr\x81\xE1"
+     "e\0"s,
+     "[Zyloran]\nAlarmMessage=Gr\\x81\\xE1"
+     "e\nCurPlanet=150\nNew=1\n"},
+    {"BackslashThatStartsNoEscape", "[Zyloran]\nSwapfile=C:\\xBase\n", "Swapfile", "C:\\xBase\0"s,
+     "[Zyloran]\nSwapfile=C:\\xBase\nCurPlanet=150\nNew=1\n"},
+    {"OldDataNumber", "[Zyloran]\nStatsType=6133" + OldNulEscapes(20) + "\n", "StatsType",
+     "6133" + std::string(21, '\0'),
+     "[Zyloran]\nStatsType=6133" + OldNulEscapes(20) + "\nCurPlanet=150\nNew=1\n"},
+    {"NoApplicationYet", "; only a comment", "CurPlanet", "",
+     "; only a comment\n[Zyloran]\nCurPlanet=150\nNew=1\n"},
+};
+
+class ProfileStoreHandEdited : public testing::TestWithParam<HandEditedRow> {};
+
+TEST_P(ProfileStoreHandEdited, ReadsAsMeantAndKeepsEveryOtherLine) {
+  const HandEditedRow& row = GetParam();
+  ProfileStore store = ProfileStore::Parse(row.text);
+  EXPECT_EQ(store.Serialize(), row.text) << "an unwritten file changed";
+  const std::string* value = store.Find("Zyloran", row.key);
+  if (row.expected.empty()) {
+    EXPECT_EQ(value, nullptr);
+  } else {
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->substr(0, row.expected.size()), row.expected);
+  }
+
+  store.Set("Zyloran", "CurPlanet", "150\0"s);
+  store.Set("Zyloran", "New", "1\0"s);
+
+  EXPECT_EQ(store.Serialize(), row.afterWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileStoreHandEdited, testing::ValuesIn(kHandEditedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileStoreText, ProgramTextIsWrittenAsUtf8AndDataNumbersOnce) {
+  ProfileStore store;
+  store.Set("Zyloran", "AlarmMessage",
+            "Gr\x81\xE1"
+            "e\0"s);
+  store.Set("Zyloran", "Swapfile", "C:\\xBase\0"s);
+  store.Set("Zyloran", "StatsType", DataNumber("6132", '\0'));
+
+  const std::string text = store.Serialize();
+
+  EXPECT_NE(text.find("\nAlarmMessage=Grüße\nSwapfile=C:\\xBase\nStatsType:100=6132\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ProfileStore::Parse(text), store);
+}
+
 struct NumberRow {
   const char* name;
   std::string_view text;
