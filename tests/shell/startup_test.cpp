@@ -3,12 +3,17 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -278,5 +283,334 @@ TEST_P(StartupSizeTest, FrameWidthFollowsTheSavedMode) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StartupSizeTest, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the profile as a person left it
+
+constexpr const char* kSaveFailedText = "The settings could not be saved.";
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Whether the pieces stand in the text in this order.
+bool HoldsInOrder(const std::string& text, const std::vector<std::string>& pieces) {
+  std::size_t from = 0;
+  for (const std::string& piece : pieces) {
+    from = text.find(piece, from);
+    if (from == std::string::npos) return false;
+    from += piece.size();
+  }
+  return true;
+}
+
+// A profile of about 1 MB: the program's keys, then many lines of the user's own.
+std::string OneMegabyteProfile() {
+  std::string text = "[Zyloran]\nCurPlanet=129\n";
+  for (int i = 0; i < 20000; ++i) {
+    text += "; a line of the user's own, number " + std::to_string(100000 + i) + " ........\n";
+  }
+  return text + "[Other]\nLast=1\n";
+}
+
+struct HandEditedProfile {
+  const char* name;
+  std::string text;
+  LONG planet;                       // "CurPlanet" as loaded
+  const char* message;               // "AlarmMessage" as loaded, code page 437; nullptr: default
+  std::vector<std::string> kept;     // lines the program does not own, in their order
+  std::vector<std::string> written;  // lines in the program's form after "Save Now"
+};
+
+const HandEditedProfile kHandEditedProfiles[] = {
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF[Zyloran]\nCurPlanet=120\n",
+     120,
+     nullptr,
+     {"\xEF\xBB\xBF[Zyloran]\n"},
+     {"CurPlanet=120\n"}},
+    {"WindowsLineEnds",
+     "[Zyloran]\r\n; mine\r\nCurPlanet=121\r\n",
+     121,
+     nullptr,
+     {"[Zyloran]\r\n", "; mine\r\n"},
+     {"CurPlanet=121\r\n", "PlanetTimer:100=500\r\n"}},
+    {"CommentsOfBothKinds",
+     "# top\n\n[Zyloran]\n; inside\nCurPlanet=122\n\n# end\n",
+     122,
+     nullptr,
+     {"# top\n\n[Zyloran]\n; inside\n", "\n# end\n"},
+     {"CurPlanet=122\n"}},
+    {"HeaderWithAComment",
+     "[Zyloran]  ; my settings\nCurPlanet=123\n",
+     123,
+     nullptr,
+     {"[Zyloran]  ; my settings\n"},
+     {"CurPlanet=123\n"}},
+    {"BlanksAroundEquals",
+     "[Zyloran]\nCurPlanet = 124\nXPosition = 100\n",
+     124,
+     nullptr,
+     {"[Zyloran]\n"},
+     {"CurPlanet=124\n"}},
+    {"UnknownKeysAndApplications",
+     "[Zyloran]\nCurPlanet=125\nMyNote = hi\n[Other]\nKey=1\n",
+     125,
+     nullptr,
+     {"MyNote = hi\n", "[Other]\nKey=1\n"},
+     {"CurPlanet=125\n"}},
+    {"Utf8Text",
+     "[Zyloran]\nCurPlanet=126\nAlarmMessage=Grüße\n",
+     126,
+     "Gr\x81\xE1"
+     "e",
+     {"[Zyloran]\n"},
+     {"AlarmMessage=Grüße\n"}},
+    {"CodePageText",
+     "[Zyloran]\nCurPlanet=126\nAlarmMessage=Gr\x81\xE1"
+     "e\n",
+     126,
+     "Gr\x81\xE1"
+     "e",
+     {"[Zyloran]\n"},
+     {"AlarmMessage=Grüße\n"}},
+    {"WindowsPaths",
+     "[Zyloran]\nCurPlanet=127\nSwapfile=C:\\OS2\\SYSTEM\nHelp=C:\\xBase\\\n",
+     127,
+     nullptr,
+     {"Help=C:\\xBase\\\n"},
+     {"Swapfile=C:\\OS2\\SYSTEM\n"}},
+    {"TruncatedLines",
+     "[Zyloran]\nCurPlanet=128\n[Broken\nPlanetTim",
+     128,
+     nullptr,
+     {"[Broken\nPlanetTim"},
+     {"CurPlanet=128\n"}},
+    {"OneMegabyte",
+     OneMegabyteProfile(),
+     129,
+     nullptr,
+     {"number 100000 ", "number 119999 ", "[Other]\nLast=1\n"},
+     {"CurPlanet=129\n"}},
+};
+
+class HandEditedProfileTest : public StartupTest,
+                              public ::testing::WithParamInterface<HandEditedProfile> {};
+
+TEST_P(HandEditedProfileTest, LoadsAsMeantAndKeepsEveryOtherLineThroughStartAndSave) {
+  const HandEditedProfile& row = GetParam();
+  WriteWholeFile("ZYLORAN.INI", row.text);
+  std::string afterStart;
+  LONG planet = 0;
+  std::string message;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG id) {
+    WinDismissDlg(dialog, DID_OK);
+    if (id == IDD_ABOUT) {
+      afterStart = ReadWholeFile("ZYLORAN.INI");
+      planet = CurPlanet.load();
+      message = AlarmMessage.load().data();
+      WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVE_NOW),
+                 MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      WinPostMsg(hwndClient, WM_CLOSE, MPVOID, MPVOID);
+    }
+  });
+
+  ASSERT_EQ(Run(), 0);
+
+  EXPECT_EQ(planet, row.planet);
+  EXPECT_EQ(message, row.message != nullptr ? row.message : "Alarm is ringing!");
+  const std::string saved = ReadWholeFile("ZYLORAN.INI");
+  EXPECT_TRUE(HoldsInOrder(afterStart, row.kept)) << "after start-up:\n" << afterStart;
+  EXPECT_TRUE(HoldsInOrder(saved, row.kept)) << "after Save Now:\n" << saved.substr(0, 2000);
+  for (const std::string& line : row.written) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved.substr(0, 2000);
+  }
+  EXPECT_EQ(std::count_if(boxes_.begin(), boxes_.end(),
+                          [](const auto& box) { return box.text.starts_with(kSaveFailedText); }),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, HandEditedProfileTest, ::testing::ValuesIn(kHandEditedProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, NamedPipeAsTheProfileGivesItsMessageWithinASecond) {
+  ASSERT_EQ(mkfifo("ZYLORAN.INI", 0600), 0);
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration untilMessage{};
+  zyl::testing::SetMessageBoxHandler([&](const zyl::testing::MessageBoxCall& call) {
+    if (call.text == "Failed to open INI file") {
+      untilMessage = std::chrono::steady_clock::now() - started;
+    }
+    boxes_.push_back(call);
+    return MBID_OK;
+  });
+
+  EXPECT_EQ(Run(), 0);
+
+  ASSERT_EQ(CountOfBoxes("Failed to open INI file"), 1);
+  EXPECT_LT(untilMessage, std::chrono::seconds(1));
+  EXPECT_STREQ(AlarmMessage.load().data(), "Your Alarm has gone off!!!") << "not the start values";
+  EXPECT_TRUE(std::filesystem::is_fifo("ZYLORAN.INI"));
+}
+
+// ---- "Save Now" that cannot write
+
+// A tmpfs of a few pages as the working directory, to be filled up; empty when the test may not
+// mount one.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& where) : path_(where) {
+    std::filesystem::create_directory(path_);
+    if (mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") != 0) path_.clear();
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() {
+    if (!path_.empty()) umount2(path_.c_str(), MNT_DETACH);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  void Fill() const {
+    std::ofstream filler(path_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    }
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct FailedSave {
+  const char* name;
+  const char* reason;
+};
+
+constexpr FailedSave kFailedSaves[] = {
+    {"NoProfileOpen", "Is a named pipe"},
+    {"ReadOnlyFile", "Permission denied"},
+    {"FolderWithoutWriteAccess", "Permission denied"},
+    {"FullDisk", "No space left on device"},
+};
+
+class FailedSaveTest : public StartupTest, public ::testing::WithParamInterface<FailedSave> {
+ protected:
+  void TearDown() override {
+    zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kNone);
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    StartupTest::TearDown();
+  }
+
+  // Makes the save fail for the row's reason, by the real cause where the test can make it.
+  void BreakTheProfile(const std::string& name, const SmallDisk& disk) {
+    namespace fs = std::filesystem;
+    if (name == "ReadOnlyFile") {
+      fs::permissions("ZYLORAN.INI", fs::perms::owner_read | fs::perms::group_read);
+    } else if (name == "FolderWithoutWriteAccess") {
+      // The owner of every right writes anywhere; it gets the folder's refusal through the layer.
+      if (geteuid() == 0) {
+        zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kCreate);
+      } else {
+        fs::permissions(fs::current_path(), fs::perms::owner_read | fs::perms::owner_exec);
+      }
+    } else if (name == "FullDisk") {
+      if (disk.path().empty()) {
+        zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kWrite);
+      } else {
+        disk.Fill();
+      }
+    }
+  }
+};
+
+TEST_P(FailedSaveTest, ShowsOneMessageAtOnceAndLeavesTheOldFileWhole) {
+  const FailedSave& row = GetParam();
+  const SmallDisk disk(dir_.path() / "disk");
+  if (std::string(row.name) == "FullDisk" && !disk.path().empty()) {
+    std::filesystem::current_path(disk.path());
+  }
+  const std::filesystem::path folder = std::filesystem::current_path();
+  if (std::string(row.name) == "NoProfileOpen") {
+    ASSERT_EQ(mkfifo("ZYLORAN.INI", 0600), 0);
+  } else {
+    WriteWholeFile("ZYLORAN.INI", "; mine\n[Zyloran]\nCurPlanet=140\n");
+  }
+  std::string beforeSave;
+  std::size_t boxesAfterSave = 0;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG id) {
+    WinDismissDlg(dialog, DID_OK);
+    if (id != IDD_ABOUT) return;
+    if (std::filesystem::is_regular_file("ZYLORAN.INI")) beforeSave = ReadWholeFile("ZYLORAN.INI");
+    BreakTheProfile(row.name, disk);
+    const std::size_t boxesBefore = boxes_.size();
+    WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVE_NOW), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    boxesAfterSave = boxes_.size() - boxesBefore;
+    WinPostMsg(hwndClient, WM_CLOSE, MPVOID, MPVOID);
+  });
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(boxesAfterSave, 1U) << "one message, while the save runs";
+  ASSERT_EQ(std::count_if(boxes_.begin(), boxes_.end(),
+                          [](const auto& box) { return box.text.starts_with(kSaveFailedText); }),
+            1);
+  const auto box = std::find_if(boxes_.begin(), boxes_.end(),
+                                [](const auto& b) { return b.text.starts_with(kSaveFailedText); });
+  EXPECT_NE(box->text.find("File: " + (folder / "ZYLORAN.INI").string() + "\n"), std::string::npos)
+      << box->text;
+  EXPECT_NE(box->text.find(std::string("Reason: ") + row.reason), std::string::npos) << box->text;
+  EXPECT_EQ(box->title, "Zyloran v1.2");
+  EXPECT_EQ(BoxWithText("Failed to close INI file.  You may need to delete Zyloran.ini to save "
+                        "settings in the future."),
+            nullptr);
+  std::filesystem::current_path(previous_);
+  const std::filesystem::path profile = folder / "ZYLORAN.INI";
+  if (std::string(row.name) == "NoProfileOpen") {
+    EXPECT_TRUE(std::filesystem::is_fifo(profile));
+  } else {
+    EXPECT_EQ(ReadWholeFile(profile), beforeSave)
+        << "the old file changed, at the save or the exit";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_TRUE(entry.path().filename() == "ZYLORAN.INI" || entry.path().filename() == "filler" ||
+                entry.path().filename() == "disk")
+        << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FailedSaveTest, ::testing::ValuesIn(kFailedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a stored swap directory too long to use
+
+TEST_F(StartupTest, TooLongSwapDirectoryIsShownWithTheReasonAndKeptInTheProfile) {
+  const std::string stored = "D:\\a\\rather\\long\\swap";  // 22 characters
+  WriteWholeFile("ZYLORAN.INI", "[Zyloran]\nSwapfile=" + stored + "\n");
+  char shown[64] = {};
+  std::vector<zyl::testing::MessageBoxCall> whileOpen;
+  zyl::testing::SetDialogHook([&](HWND dialog, ULONG id) {
+    if (id == IDD_SWAP_PATH) {
+      zyl::testing::PumpMessages();
+      whileOpen = boxes_;
+      WinQueryDlgItemText(dialog, 7605, sizeof shown, shown);
+      WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+      return;
+    }
+    WinDismissDlg(dialog, DID_OK);
+    if (id == IDD_ABOUT) WinPostMsg(hwndClient, WM_CLOSE, MPVOID, MPVOID);
+  });
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(shown, stored);
+  ASSERT_EQ(whileOpen.size(), 1U);
+  EXPECT_NE(whileOpen[0].text.find("16 characters"), std::string::npos) << whileOpen[0].text;
+  EXPECT_NE(whileOpen[0].owner, HWND_DESKTOP) << "the reason belongs to the dialog";
+  EXPECT_NE(ReadWholeFile("ZYLORAN.INI").find("Swapfile=" + stored + "\n"), std::string::npos)
+      << ReadWholeFile("ZYLORAN.INI");
+}
 
 }  // namespace
