@@ -56,6 +56,10 @@ std::optional<Escape> EscapeAt(std::string_view text, std::size_t i) {
 enum class Literals { kBytes, kUtf8 };
 
 std::string Unescape(std::string_view text, Literals literals) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c != '\\' && static_cast<unsigned char>(c) < 0x80;
+  });
+  if (plain) return std::string(text);
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -246,6 +250,16 @@ const std::string* ProfileStore::Find(std::string_view app, std::string_view key
   return found == application->second.keys.end() ? nullptr : &found->second.value;
 }
 
+// The lines from `position` on moved one down to make room for a new one there.
+void ProfileStore::ShiftLinesFrom(std::size_t position) {
+  for (auto& [name, application] : applications_) {
+    if (application.lastLine >= position) ++application.lastLine;
+    for (auto& [key, stored] : application.keys) {
+      if (stored.line >= position) ++stored.line;
+    }
+  }
+}
+
 void ProfileStore::Reindex() {
   for (auto& [name, application] : applications_) {
     application.lastLine = 0;
@@ -263,7 +277,11 @@ void ProfileStore::Reindex() {
 void ProfileStore::InsertLine(std::size_t position, Line line) {
   if (position > 0) {
     Line& before = lines_[position - 1];
-    before.terminated = true;
+    if (!before.terminated) {
+      // Its own last "\r" stays its own only before a "\r\n".
+      before.crlf = before.crlf || before.text.ends_with('\r');
+      before.terminated = true;
+    }
     line.crlf = before.crlf;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
@@ -287,19 +305,25 @@ void ProfileStore::AppendApplication(std::string_view app) {
 
 void ProfileStore::Set(std::string_view app, std::string_view key, std::string value) {
   if (app.empty() || key.empty()) return;
-  if (!applications_.contains(std::string(app))) AppendApplication(app);
-  Application& application = applications_[std::string(app)];
-  const auto found = application.keys.find(std::string(key));
-  if (found != application.keys.end()) {
+  std::string appName(app);
+  auto application = applications_.find(appName);
+  if (application == applications_.end()) {
+    AppendApplication(app);
+    application = applications_.find(appName);
+  }
+  std::string keyName(key);
+  const auto found = application->second.keys.find(keyName);
+  if (found != application->second.keys.end()) {
     lines_[found->second.line].text = SettingLine(key, value);
     found->second.value = std::move(value);
     return;
   }
-  const std::size_t position = application.lastLine + 1;
+  const std::size_t position = application->second.lastLine + 1;
   InsertLine(position, Line{LineKind::kSetting, SettingLine(key, value), false, true,
-                            std::string(app), std::string(key)});
-  application.keys[std::string(key)].value = std::move(value);
-  Reindex();
+                            std::move(appName), keyName});
+  ShiftLinesFrom(position);
+  application->second.lastLine = position;
+  application->second.keys.emplace(std::move(keyName), Stored{std::move(value), position});
 }
 
 void ProfileStore::Erase(std::string_view app, std::string_view key) {
@@ -329,7 +353,8 @@ std::string ProfileStore::Serialize() const {
   return text;
 }
 
-// What a line holds, under the application of the header before it.
+// What a line holds, under the application of the header before it; the line goes next into
+// the store.
 void ProfileStore::ReadLine(Line& line, std::string& application) {
   if (IsCommentOrBlank(line.text)) return;
   if (std::optional<std::string> header = ReadHeaderLine(line.text)) {
@@ -337,6 +362,7 @@ void ProfileStore::ReadLine(Line& line, std::string& application) {
     if (application.empty()) return;
     line.kind = LineKind::kHeader;
     line.app = application;
+    applications_[application].lastLine = lines_.size();
     return;
   }
   std::optional<SettingText> setting = ReadSettingLine(line.text);
@@ -344,7 +370,10 @@ void ProfileStore::ReadLine(Line& line, std::string& application) {
   line.kind = LineKind::kSetting;
   line.app = application;
   line.key = setting->key;
-  applications_[application].keys[setting->key].value = std::move(setting->value);
+  Application& owner = applications_[application];
+  owner.lastLine = lines_.size();
+  owner.keys.insert_or_assign(std::move(setting->key),
+                              Stored{std::move(setting->value), lines_.size()});
 }
 
 ProfileStore ProfileStore::Parse(std::string_view text) {
@@ -354,6 +383,7 @@ ProfileStore ProfileStore::Parse(std::string_view text) {
     text.remove_prefix(kByteOrderMark.size());
   }
   std::string application;
+  store.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     Line line;
@@ -367,7 +397,6 @@ ProfileStore ProfileStore::Parse(std::string_view text) {
     store.ReadLine(line, application);
     store.lines_.push_back(std::move(line));
   }
-  store.Reindex();
   return store;
 }
 

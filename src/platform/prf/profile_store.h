@@ -70,6 +70,7 @@ class ProfileStore {
 
   void ReadLine(Line& line, std::string& application);
   void Reindex();
+  void ShiftLinesFrom(std::size_t position);
   void InsertLine(std::size_t position, Line line);
   void AppendApplication(std::string_view app);
 
