@@ -54,12 +54,12 @@ kill_program() {
 
 # Lines that are neither comments, the one application header nor key=value.
 unreadable_lines() {
-  grep -v -E '^(#.*|\[Zyloran\]|[A-Za-z]+:?=.*)$' "$1" || true
+  grep -v -E '^(#.*|\[Zyloran\]|[A-Za-z]+(:[0-9]*)?=.*)$' "$1" || true
   (($(grep -c '^\[' "$1") == 1)) || echo "(not exactly one application header)"
   [[ -z "$(tail -c 1 "$1")" ]] || echo "(last line cut short)"
 }
 
-keys_of() { sed -n -E 's/^([A-Za-z]+):?=.*/\1/p' "$1" | sort; }
+keys_of() { sed -n -E 's/^([A-Za-z]+)(:[0-9]*)?=.*/\1/p' "$1" | sort; }
 
 # What keeps a profile from being a whole save; nothing when it is one.
 save_problem() {
@@ -120,7 +120,7 @@ check_the_check() {
   local size
   size=$(wc -c <saved.ref)
   head -c $((size / 2)) saved.ref >fault.damaged
-  sed '/^StatsType=/d' saved.ref >fault.missing
+  sed '/^StatsType[:=]/d' saved.ref >fault.missing
   {
     sed 's/^CurPlanet=.*/CurPlanet=102/' started.ref
     grep -E '^(XPosition|YPosition)=' saved.ref
