@@ -1,6 +1,7 @@
 // Pixels of one run of each display, read back from the frame's surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -377,6 +378,24 @@ TEST_F(DisplaysTest, DriveWithNoReadingIsNotAvailableInGrey) {
     EXPECT_EQ(Pixel(x, 1), kRgbDarkGray) << x;
     EXPECT_EQ(Pixel(x, 2), kRgbBlack) << x;
   }
+}
+
+// In Both mode the history graph shows the entries recorded while a drive could not be read as
+// grey dots on its base, and the grey of the line becomes the newest colour.
+TEST_F(DisplaysTest, HistoryOfADriveWithNoReadingStandsGreyOnTheBase) {
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 309, 111, SWP_SIZE | SWP_MOVE));
+  zyl::testing::PumpMessages();
+  cxClient = 307;
+  StatsBoth = TRUE;
+  host_.MapDrives("");
+  HighDriveLetter = 4;
+  std::fill_n(DriveDGraphArray, kHistoryLength, 0.5F);
+  DriveDGraphArray[20] = kDriveNotReady;
+  DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 6); });
+  EXPECT_EQ(DriveDColorArray[49], CLR_DARKGRAY);
+  EXPECT_EQ(Pixel(270, 6), kRgbDarkGray);
+  EXPECT_EQ(Pixel(270, 7), kRgbBlack);
+  EXPECT_EQ(Pixel(269, 30), kRgbDarkGreen) << "a reading of half in use";
 }
 
 }  // namespace
