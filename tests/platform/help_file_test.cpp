@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test, ::testing::ValuesIn(kUtf8Cases),
 class HelpFileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* dir : {"prefix/bin", "prefix/share/zyloran", "a", "b"}) {
+    for (const char* dir : {"prefix/lib/zyloran", "prefix/share/zyloran", "a", "b"}) {
       std::filesystem::create_directories(root_.path() / dir);
     }
   }
@@ -171,7 +171,7 @@ class HelpFileSearchTest : public ::testing::Test {
 
   std::vector<std::filesystem::path> Dirs() const {
     return zyl::help::HelpFileSearchDirs(
-        root_.path() / "prefix/bin",
+        root_.path() / "prefix/lib/zyloran",
         (root_.path() / "a").string() + ";" + (root_.path() / "b").string());
   }
 
@@ -191,8 +191,8 @@ TEST_F(HelpFileSearchTest, ProgramDirectoryFirstThenDataDirectoryThenHelpPath) {
   Write("prefix/share/zyloran/ZYLORAN.HLP", "::panel 1 s\ns\n");
   EXPECT_EQ(std::filesystem::weakly_canonical(Found()),
             std::filesystem::weakly_canonical(root_.path() / "prefix/share/zyloran/ZYLORAN.HLP"));
-  Write("prefix/bin/ZYLORAN.HLP", "::panel 1 p\np\n");
-  EXPECT_EQ(Found(), root_.path() / "prefix/bin/ZYLORAN.HLP");
+  Write("prefix/lib/zyloran/ZYLORAN.HLP", "::panel 1 p\np\n");
+  EXPECT_EQ(Found(), root_.path() / "prefix/lib/zyloran/ZYLORAN.HLP");
 }
 
 TEST_F(HelpFileSearchTest, HelpPathTakesColonsAndSkipsEmptyEntries) {

@@ -255,7 +255,8 @@ std::vector<std::filesystem::path> HelpFileSearchDirs(const std::filesystem::pat
   std::vector<std::filesystem::path> dirs;
   if (!programDir.empty()) {
     dirs.push_back(programDir);
-    dirs.push_back(programDir / ".." / "share" / "zyloran");
+    // Installed as <prefix>/lib/zyloran/zyloran, with its data in <prefix>/share/zyloran.
+    dirs.push_back(programDir / ".." / ".." / "share" / "zyloran");
   }
   std::size_t start = 0;
   while (start <= helpPath.size()) {

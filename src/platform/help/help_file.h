@@ -69,7 +69,7 @@ struct LoadedHelpFile {
 };
 
 // Where the help file named `name` is looked for, in order: beside the program, in its
-// installed data directory (../share/zyloran), then along `helpPath` (directories separated
+// installed data directory (../../share/zyloran), then along `helpPath` (directories separated
 // by ':' or ';'). Names match without regard to case.
 std::vector<std::filesystem::path> HelpFileSearchDirs(const std::filesystem::path& programDir,
                                                       std::string_view helpPath);
