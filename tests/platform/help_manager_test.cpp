@@ -323,9 +323,10 @@ TEST_P(HelpFileReportTest, NamesTheFileAndEveryPlaceItWasLookedFor) {
     EXPECT_EQ(said, "");
     return;
   }
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string places = "  " + program.parent_path().string() + "\n  " +
-                             (program.parent_path().parent_path() / "share/zyloran").string() +
+  const std::filesystem::path programDir =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::string places = "  " + programDir.string() + "\n  " +
+                             (programDir.parent_path().parent_path() / "share/zyloran").string() +
                              "\n  " + dir_.path().string() + "\n";
   EXPECT_EQ(said, expected + "; looked in:\n" + places);
 }
