@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The run cost of Zyloran beside the programs a user would pick instead, all on one private Xvfb:
-# CPU seconds per minute (utime + stime), peak and final RSS, threads, and the time from start to the
-# first frame; three rounds of 60 s after a 5 s start, median and range, and Zyloran's ratio to each.
+# CPU to the nanosecond (schedstat of every thread), thread switches, bytes written to the X
+# server, peak RSS and private memory; for Zyloran also the first planet frame and the clock's
+# phase, both seen in the X server's own framebuffer. Three rounds of 60 s after a 5 s start,
+# median and range, and Zyloran's ratio to each peer.
 #   bash bench/run_cost.sh [path/to/zyloran]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,13 +24,17 @@ if ((${#missing[@]})); then
 fi
 
 work=$(mktemp -d)
-display=":$((50 + RANDOM % 40))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 started=()
+xvfb=""
 trap 'kill "${started[@]}" $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
+# A display the X server chose as free, its framebuffer in a file that fb_watch.py reads.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fbdir "$work" 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; exit 1; }
 
 conky_config() {  # interval title
   cat <<CONF
@@ -49,10 +55,16 @@ mkdir -p "$work/zyloran" "$work/gkrellm-home"
 "$top/bench/write_profile.sh" "$work/zyloran/ZYLORAN.INI"
 
 clk() { date +%s.%N; }
-ticks=$(getconf CLK_TCK)
 
-cpu_seconds() { awk -v t="$ticks" '{print ($14 + $15) / t}' "/proc/$1/stat"; }
+# Over all threads of a process: ns on a CPU and thread switches. Bytes it wrote (nearly all to
+# its X socket: the programs write no files).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}'
+}
+written() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io"; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
 
 ms_since() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.0f", (b - a) * 1000}'; }
 
@@ -69,73 +81,81 @@ first_window() {  # start pattern
 
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
-# Zyloran's first frame: the planet square holds a planet (black ground and something lit), not
-# the bare surface nor the client's background; also how long the status dialog was on screen.
-first_planet() {  # start; prints "first-frame-ms status-dialog-ms"
-  local start=$1 opened="" closed="" gone=0 id="" range now
-  for _ in $(seq 1000); do
+# Zyloran: how long the status dialog was on screen; then the frame's place, from which
+# fb_watch.py takes the first frame and the clock's phase from the X server's framebuffer.
+watch_zyloran() {  # start-ns seconds; prints "status-ms first-ms phase-median phase-max seconds"
+  local start_ns=$1 opened="" closed="" gone=0 id="" now x y
+  for _ in $(seq 2000); do
     now=$(clk)
     if [[ -z "$opened" ]]; then
       visible '^Zyloran v1.2 Startup Status$' && opened=$now
     elif ((gone < 3)); then
-      # A search fails now and then while other programs' windows come and go: the dialog has
-      # closed when it is missing three times running, since the first of them.
-      if visible '^Zyloran v1.2 Startup Status$'; then
-        gone=0
-      else
+      # A search fails now and then while other windows come and go: the dialog has closed when
+      # it is missing three times running, since the first of them.
+      if visible '^Zyloran v1.2 Startup Status$'; then gone=0; else
         ((gone == 0)) && closed=$now
         gone=$((gone + 1))
       fi
     else
-      # Found once, then only looked at, as often as a grab allows.
-      [[ -z "$id" ]] && id=$(xdotool search --onlyvisible --name '^Zyloran v1.2$' 2>/dev/null | head -n 1 || true)
-      range=$([[ -n "$id" ]] && import -window "$id" -crop 64x64+1+46 +repage -format '%[min] %[max]' info: 2>/dev/null || true)
-      if [[ "$range" == "0 "* && "$range" != "0 0" ]]; then
-        echo "$(ms_since "$start" "$(clk)") $(ms_since "$opened" "$closed")"
-        return
-      fi
-      continue
+      id=$(xdotool search --onlyvisible --name '^Zyloran v1.2$' 2>/dev/null | head -n 1 || true)
+      [[ -n "$id" ]] && break
     fi
-    sleep 0.01
+    sleep 0.005
   done
-  echo NA NA
+  [[ -n "$id" ]] || { echo "NA NA NA NA 0"; return; }
+  read -r x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+  echo "$(ms_since "$opened" "$closed") $(/usr/bin/python3 "$top/bench/fb_watch.py" "$work/Xvfb_screen0" "$start_ns" "$x" "$y" "$2")"
 }
 
-# Runs one program; prints "cpu_per_min peak_mb final_mb threads first_frame_ms status_ms".
+# Runs one program; prints "cpu_ms_per_min peak_mb private_mb threads switches_per_s
+# kb_per_s first_frame_ms status_ms phase_median_ms phase_max_ms".
 measure() {  # name window-name-pattern command...
   local name=$1 pattern=$2
   shift 2
-  local start pid first
-  start=$(clk)
+  local start_ns pid watch="" watcher=""
+  start_ns=$(date +%s%N)
   (cd "$work/${name%%-*}" 2>/dev/null || cd "$work"; exec env HOME="$work/gkrellm-home" "$@") >/dev/null 2>&1 &
   pid=$!
   if [[ "$name" == zyloran ]]; then
-    first=$(first_planet "$start")
+    watch_zyloran "$start_ns" $((warmup + seconds)) >"$work/watch.$name" &
+    watcher=$!
   else
-    first="$(first_window "$start" "$pattern") NA"
+    first_window "$(awk -v n="$start_ns" 'BEGIN {printf "%.9f", n / 1e9}')" "$pattern" >"$work/watch.$name"
   fi
   sleep "$warmup"
-  local c0 c1
-  c0=$(cpu_seconds "$pid" 2>/dev/null) && sleep "$seconds" && c1=$(cpu_seconds "$pid" 2>/dev/null) || {
+  local c0 s0 w0 c1 s1 w1
+  c0=$(cpu_ns "$pid") s0=$(switches "$pid") w0=$(written "$pid") || true
+  sleep "$seconds"
+  if ! kill -0 "$pid" 2>/dev/null; then
     # It ended before its time: no figures of this round.
     echo "$name ended before the end of its round" >&2
-    echo "NA NA NA NA $first"
+    echo "NA NA NA NA NA NA NA NA NA NA"
     return
-  }
-  local peak final threads
+  fi
+  c1=$(cpu_ns "$pid") s1=$(switches "$pid") w1=$(written "$pid")
+  local peak private threads
   peak=$(status_kb "$pid" VmHWM)
-  final=$(status_kb "$pid" VmRSS)
+  private=$(private_kb "$pid")
   threads=$(status_kb "$pid" Threads)
+  [[ -z "$watcher" ]] || wait "$watcher"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v c0="$c0" -v c1="$c1" -v s="$seconds" -v p="$peak" -v f="$final" -v t="$threads" -v ff="$first" \
-    'BEGIN {printf "%.3f %.1f %.1f %d %s\n", (c1 - c0) * 60 / s, p / 1024, f / 1024, t, ff}'
+  read -r -a seen <"$work/watch.$name" || true  # a peer's line has no newline
+  if [[ "$name" == zyloran ]]; then
+    watch="${seen[1]} ${seen[0]} ${seen[2]} ${seen[3]}"
+  else
+    watch="${seen[0]} NA NA NA"
+  fi
+  awk -v c="$((c1 - c0))" -v sw="$((s1 - s0))" -v w="$((w1 - w0))" -v s="$seconds" -v p="$peak" \
+    -v pr="$private" -v t="$threads" -v ff="$watch" \
+    'BEGIN {printf "%.1f %.1f %.1f %d %.1f %.2f %s\n", c / 1e6 * 60 / s, p / 1024, pr / 1024, t,
+      sw / s, w / 1024 / s, ff}'
 }
 
 declare -A results
 peers=(zyloran xclock conky-1s conky-0.25s gkrellm)
 for round in $(seq "$rounds"); do
-  echo "round $round of $rounds (${seconds} s each, all at once)" >&2
+  echo "round $round of $rounds (${seconds} s each, all at once; load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
   started=()
   measure zyloran '^Zyloran v1.2$' "$program" >"$work/r$round.zyloran" &
   started+=($!)
@@ -148,37 +168,45 @@ for round in $(seq "$rounds"); do
   measure gkrellm 'gkrellm' gkrellm >"$work/r$round.gkrellm" &
   started+=($!)
   # Only the measurements: a bare wait would wait for the X server too.
-  wait "${started[@]}"
+  for job in "${started[@]}"; do wait "$job" || echo "a measurement of round $round failed" >&2; done
 done
 
 median_range() {  # column files...
   local col=$1
   shift
   cat "$@" | awk -v c="$col" '$c != "NA" {print $c}' | sort -g | awk '{v[NR] = $1} END {
-    if (NR == 0) printf "NA (NA-NA)"; else printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]}'
+    if (NR == 0) printf "NA"; else if (NR == 1) printf "%s", v[1]; else printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]}'
 }
 median() { median_range "$@" | awk '{print $1}'; }
 
-printf '\n%-12s %-22s %-20s %-20s %-10s %-14s\n' program "CPU s/min" "peak RSS MB" "final RSS MB" threads "first frame ms"
+printf '\n%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' program "CPU ms/min" "peak RSS MB" \
+  "private MB" threads "switches/s" "KB/s written" "first ms"
 for p in "${peers[@]}"; do
   files=("$work"/r*."$p")
-  printf '%-12s %-22s %-20s %-20s %-10s %-14s\n' "$p" "$(median_range 1 "${files[@]}")" \
+  printf '%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' "$p" "$(median_range 1 "${files[@]}")" \
     "$(median_range 2 "${files[@]}")" "$(median_range 3 "${files[@]}")" "$(median 4 "${files[@]}")" \
-    "$(median 5 "${files[@]}")"
+    "$(median_range 5 "${files[@]}")" "$(median_range 6 "${files[@]}")" "$(median 7 "${files[@]}")"
+done
+echo
+for col in 1 5 6; do
+  z=$(median "$col" "$work"/r*.zyloran)
+  line=""
+  for p in "${peers[@]:1}"; do
+    m=$(median "$col" "$work"/r*."$p")
+    line+=$(awk -v z="$z" -v m="$m" -v p="$p" 'BEGIN {printf "  %s %s", p, (m > 0 ? sprintf("%.2f", z / m) : "n/a")}')
+  done
+  case $col in 1) what="CPU" ;; 5) what="switches" ;; 6) what="bytes" ;; esac
+  echo "Zyloran / peer, $what:$line"
 done
 z=$(median 1 "$work"/r*.zyloran)
-echo
-for p in "${peers[@]:1}"; do
-  m=$(median 1 "$work"/r*."$p")
-  awk -v z="$z" -v m="$m" -v p="$p" 'BEGIN {printf "Zyloran / %-12s CPU ratio %s\n", p, (m > 0 ? sprintf("%.2f", z / m) : "n/a")}'
-done
-first=$(median 5 "$work"/r*.zyloran)
-status=$(median 6 "$work"/r*.zyloran)
-peak=$(median 2 "$work"/r*.zyloran)
 conky=$(median 1 "$work"/r*.conky-0.25s)
 echo
-awk -v f="$first" -v s="$status" -v p="$peak" -v z="$z" -v c="$conky" 'BEGIN {
-  printf "Zyloran: status dialog %s ms, first planet frame %s ms, %s ms beyond the dialog (goal <= 300)\n",
-    s, f, (f ~ /^[0-9]/ && s ~ /^[0-9]/ ? f - s : "NA")
-  printf "Zyloran: CPU %.2f of conky at 0.25 s (goal <= 0.50), peak RSS %s MB (goal <= 40)\n",
-    (c > 0 ? z / c : 0), p}'
+awk -v z="$z" -v c="$conky" -v p="$(median 2 "$work"/r*.zyloran)" -v pr="$(median 3 "$work"/r*.zyloran)" \
+  -v sw="$(median 5 "$work"/r*.zyloran)" -v kb="$(median 6 "$work"/r*.zyloran)" \
+  -v f="$(median 7 "$work"/r*.zyloran)" -v s="$(median 8 "$work"/r*.zyloran)" \
+  -v ph="$(median 9 "$work"/r*.zyloran)" -v pm="$(median 10 "$work"/r*.zyloran)" 'BEGIN {
+  printf "Zyloran: CPU %.2f of conky at 0.25 s (goal <= 0.35)\n", (c > 0 ? z / c : 0)
+  printf "Zyloran: %s KB/s written (goal <= 10), %s thread switches/s (goal <= 8)\n", kb, sw
+  printf "Zyloran: peak RSS %s MB (goal <= 30), private %s MB (goal <= 5)\n", p, pr
+  printf "Zyloran: the seconds change %s ms after the wall-clock second (median), at most %s (goal <= 20)\n", ph, pm
+  printf "Zyloran: status dialog %s ms, first planet frame %s ms after start\n", s, f}'
