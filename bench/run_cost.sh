@@ -59,8 +59,8 @@ clk() { date +%s.%N; }
 # Over all threads of a process: ns on a CPU and thread switches. Bytes it wrote (nearly all to
 # its X socket: the programs write no files).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}'
+switches() {  # the program's own: it gave up the CPU (preemption by others is the machine's load)
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}'
 }
 written() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io"; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/gpi/presentation_space.h"
 #include "platform/testing/win_seams.h"
 
 namespace {
@@ -45,12 +47,15 @@ class ThreadPool {
       if (host == nullptr) return ERROR_MAX_THRD_REACHED;
       host->run = run;
       ++running_;
+      started_.fetch_add(1, std::memory_order_relaxed);
       *tid = NextTid();
     }
     // Woken after the lock is free, so the host thread does not wake only to wait for it.
     host->wake.notify_one();
     return NO_ERROR;
   }
+
+  std::uint64_t Started() const { return started_.load(std::memory_order_relaxed); }
 
   bool WaitIdle(int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -80,6 +85,8 @@ class ThreadPool {
       const Run run = *host->run;
       lock.unlock();
       run.body(run.param);
+      // What the run drew through a PS it keeps goes to the screen now that the run is whole.
+      zyl::gpi::HandOverRunDrawing();
       lock.lock();
       host->run.reset();
       if (--running_ == 0) idle_.notify_all();
@@ -124,6 +131,7 @@ class ThreadPool {
   std::condition_variable idle_;
   std::vector<HostThread*> threads_;
   int running_ = 0;
+  std::atomic<std::uint64_t> started_{0};
   TID lastTid_ = 0;
 };
 
@@ -155,5 +163,7 @@ void DosExit(ULONG action, ULONG result) {
 namespace zyl::dos {
 
 bool WaitForThreadsIdle(int timeoutMs) { return Pool().WaitIdle(timeoutMs); }
+
+std::uint64_t RunsStarted() { return Pool().Started(); }
 
 }  // namespace zyl::dos

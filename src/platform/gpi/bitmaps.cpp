@@ -318,6 +318,6 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoin
     if (!call) return zyl::gpi::GPI_ERROR;
     drawn = zyl::gpi::Blit(call, source->image, geometry, to->backMix == BM_SRCTRANSPARENT);
   }
-  zyl::gpi::MarkDrawn(to->surface, drawn);
+  zyl::gpi::MarkDrawn(to, drawn);
   return zyl::gpi::GPI_OK;
 }

@@ -170,7 +170,7 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG, LONG) {
     drawn = zyl::gpi::DrawBox(call, lControl, ps->position, *pptlPoint,
                               zyl::gpi::RgbOfColor(ps->color));
   }
-  zyl::gpi::MarkDrawn(ps->surface, drawn);
+  zyl::gpi::MarkDrawn(ps, drawn);
   return zyl::gpi::GPI_OK;
 }
 
@@ -201,6 +201,6 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchStri
             .intersected(call.target().clip);
   }
   ps->position = POINTL{pptlPoint->x + advance, pptlPoint->y};
-  zyl::gpi::MarkDrawn(ps->surface, drawn);
+  zyl::gpi::MarkDrawn(ps, drawn);
   return zyl::gpi::GPI_OK;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
@@ -51,6 +53,18 @@ std::shared_ptr<SurfaceWindow> SurfaceWindowOf(HWND hwnd) {
   return std::dynamic_pointer_cast<SurfaceWindow>(win::Find(hwnd));
 }
 
+// The window PSs the calling thread drew through in this run.
+std::vector<std::weak_ptr<PresentationSpace>>& RunSpaces() {
+  thread_local std::vector<std::weak_ptr<PresentationSpace>> spaces;
+  return spaces;
+}
+
+// The PS is locked.
+void HandOverDrawn(PresentationSpace& ps) {
+  if (ps.drawn.isEmpty() || !ps.surface) return;
+  HandOver(ps.surface, std::exchange(ps.drawn, QRegion()));
+}
+
 }  // namespace
 
 PsCall::PsCall(HPS hps) : ps_(FindPs(hps)) {
@@ -82,6 +96,7 @@ std::shared_ptr<PresentationSpace> EndPresentationSpace(HPS hps) {
   }
   std::lock_guard lock(ps->mutex);
   ps->alive = false;
+  HandOverDrawn(*ps);
   return ps;
 }
 
@@ -122,6 +137,27 @@ QRect SurfaceCall::ToImage(int x0, int y0, int x1, int y1) const {
   QPoint a = ToImage(std::min(x0, x1), std::max(y0, y1));
   QPoint b = ToImage(std::max(x0, x1), std::min(y0, y1));
   return QRect(a, b).intersected(target_.clip);
+}
+
+void MarkDrawn(const PsCall& ps, const QRect& imageRect) {
+  if (imageRect.isEmpty() || !ps->surface) return;
+  if (win::IsWindowThread()) {
+    HandOver(ps->surface, QRegion(imageRect));
+    return;
+  }
+  if (ps->drawn.isEmpty()) RunSpaces().push_back(ps.shared());
+  ps->drawn += imageRect;
+}
+
+void HandOverRunDrawing() {
+  std::vector<std::weak_ptr<PresentationSpace>> spaces;
+  spaces.swap(RunSpaces());
+  for (const auto& weak : spaces) {
+    if (auto ps = weak.lock()) {
+      std::lock_guard lock(ps->mutex);
+      HandOverDrawn(*ps);
+    }
+  }
 }
 
 QRgb RgbOfColor(LONG color) {
@@ -181,6 +217,6 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     drawn = call.ToImage(prcl->xLeft, prcl->yBottom, prcl->xRight - 1, prcl->yTop - 1);
     zyl::gpi::FillImageRect(*call.target().image, drawn, zyl::gpi::RgbOfColor(lColor));
   }
-  zyl::gpi::MarkDrawn(ps->surface, drawn);
+  zyl::gpi::MarkDrawn(ps, drawn);
   return TRUE;
 }

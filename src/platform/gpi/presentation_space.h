@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <memory>
 #include <mutex>
 
@@ -27,6 +28,10 @@ struct PresentationSpace {
   POINTL position{0, 0};
   LONG color = CLR_NEUTRAL;
   LONG backMix = BM_OVERPAINT;
+  // Image rectangles a run drew through this PS and has not yet handed over to be put on
+  // screen: that happens when the PS is released or the run ends, so a run reaches the screen
+  // whole.
+  QRegion drawn;
 };
 
 // A live presentation space, locked for the duration of one call; empty when the handle is
@@ -37,6 +42,7 @@ class PsCall {
   explicit operator bool() const { return raw_ != nullptr; }
   PresentationSpace* operator->() const { return raw_; }
   PresentationSpace& operator*() const { return *raw_; }
+  const std::shared_ptr<PresentationSpace>& shared() const { return ps_; }
 
  private:
   std::shared_ptr<PresentationSpace> ps_;
@@ -80,5 +86,11 @@ QRgb RgbOfColor(LONG color);
 // rect must lie inside the image (an empty rect fills nothing).
 void FillImageRect(QImage& image, const QRect& rect, QRgb rgb);
 bool IsKnownColor(LONG color);
+
+// After a drawing call (the PS locked): on the window thread the rectangle goes to the screen
+// at once; a run's drawing waits in the PS until its release or the run's end.
+void MarkDrawn(const PsCall& ps, const QRect& imageRect);
+// What the calling thread drew through PSs it has not released goes to the screen (run end).
+void HandOverRunDrawing();
 
 }  // namespace zyl::gpi

@@ -1,39 +1,148 @@
-// Backing surfaces: what was drawn stays, and changed rectangles reach the screen.
+// Backing surfaces: what was drawn stays, and changed pixels reach the screen.
 #include "platform/gpi/surface.h"
 
+#include <QBackingStore>
 #include <QPainter>
+#include <QWindow>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "platform/dos/threads.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::gpi {
 namespace {
 
-void Flush(const std::shared_ptr<Surface>& surface) {
-  QRegion region;
-  {
-    std::lock_guard lock(surface->mutex);
-    region = surface->pending;
-    surface->pending = QRegion();
-    surface->flushQueued = false;
+// Long enough for a run's drawing (tens of microseconds), short enough that a run held up in a
+// message box does not hold up the window thread.
+constexpr int kRunWaitMs = 4;
+
+// The window thread waiting for its runs takes over the flushes they ask for.
+struct RunWait {
+  std::mutex mutex;
+  bool waiting = false;
+  std::vector<std::shared_ptr<Surface>> surfaces;
+  std::uint64_t runsSeen = 0;  // window thread only
+};
+
+RunWait& runWait() {
+  static auto* wait = new RunWait;  // used by host threads until the process ends
+  return *wait;
+}
+
+bool TakenByWaitingWindowThread(const std::shared_ptr<Surface>& surface) {
+  RunWait& wait = runWait();
+  std::lock_guard lock(wait.mutex);
+  if (!wait.waiting) return false;
+  wait.surfaces.push_back(surface);
+  return true;
+}
+
+// Rows of the rectangle in which the shown image differs from the surface, as rectangles no
+// wider than the differing pixels of their rows.
+QRegion ChangedPixels(const QImage& surface, const QImage& shown, const QRect& rect) {
+  QRegion changed;
+  QRect run;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
+    const auto* to = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    int left = rect.left();
+    int right = rect.right();
+    while (left <= right && from[left] == (to[left] | 0xFF000000U)) ++left;
+    while (right >= left && from[right] == (to[right] | 0xFF000000U)) --right;
+    if (left > right) {
+      if (!run.isNull()) changed += std::exchange(run, QRect());
+      continue;
+    }
+    run = run.isNull() ? QRect(left, y, right - left + 1, 1)
+                       : run.united(QRect(left, y, right - left + 1, 1));
   }
-  QWidget* window = surface->widget;
-  if (window == nullptr) return;
-  // The client and the controls are child widgets over the surface. What lies wholly within one
-  // of them (the planet, the figures over the client) is painted at once: a posted update would
-  // wake the event loop once more for every run.
-  const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  if (!run.isNull()) changed += run;
+  return changed;
+}
+
+void CopyPixels(const QImage& from, QImage& to, const QRegion& region) {
+  for (const QRect& rect : region) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      std::memcpy(to.scanLine(y) + rect.left() * 4, from.constScanLine(y) + rect.left() * 4,
+                  static_cast<std::size_t>(rect.width()) * 4);
+    }
+  }
+}
+
+// Straight into the top-level window's backing store and from there to the X server, only the
+// pixels that differ from what it shows: no paint events, no widget traversal. Only where the
+// region lies within the client, which nothing covers, and the store is a plain image of the
+// surface's size.
+bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& region) {
+  QWidget* client = nullptr;
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && child->geometry().contains(region.boundingRect())) client = child;
+  }
+  QBackingStore* store = window.backingStore();
+  QWindow* handle = window.windowHandle();
+  if (client == nullptr || store == nullptr || handle == nullptr || !handle->isExposed() ||
+      window.devicePixelRatio() != 1.0) {
+    return false;
+  }
+  auto* shown = dynamic_cast<QImage*>(store->paintDevice());
+  QRegion changed;
+  {
+    std::lock_guard lock(surface.mutex);
+    if (shown == nullptr || shown->size() != surface.image.size() ||
+        (shown->format() != QImage::Format_RGB32 &&
+         shown->format() != QImage::Format_ARGB32_Premultiplied)) {
+      return false;
+    }
+    if (!surface.serverImages) surface.serverImages = std::make_unique<ServerImages>();
+    QRegion fromServer;
+    for (const QRect& drawn : region) {
+      const QRect rect = drawn.intersected(surface.image.rect());
+      const QRegion differs = ChangedPixels(surface.image, *shown, rect);
+      if (differs.isEmpty()) continue;
+      if (surface.serverImages->Show(window, surface.image, rect)) {
+        fromServer += rect;
+      } else {
+        changed += differs;
+      }
+    }
+    if (changed.isEmpty() && fromServer.isEmpty()) return true;
+    // The store keeps what the window shows, for the X server's exposures.
+    store->beginPaint(changed + fromServer);
+    CopyPixels(surface.image, *shown, changed + fromServer);
+    store->endPaint();
+  }
+  if (!changed.isEmpty()) store->flush(changed, handle);
+  return true;
+}
+
+// The widgets' own paint path, where the backing store cannot be written straight.
+void Repaint(QWidget& window, const QRegion& region) {
+  const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : children) {
     if (child->isVisible() && child->geometry().contains(region.boundingRect())) {
       child->repaint(region.translated(-child->pos()));
       return;
     }
   }
-  // Otherwise the window and each child repaint their parts.
-  window->update(region);
+  window.update(region);
   for (QWidget* child : children) {
     QRegion part = region.intersected(child->geometry()).translated(-child->pos());
     if (child->isVisible() && !part.isEmpty()) child->update(part);
   }
+}
+
+void Flush(const std::shared_ptr<Surface>& surface) {
+  QRegion region;
+  {
+    std::lock_guard lock(surface->mutex);
+    region = std::exchange(surface->pending, QRegion());
+    surface->flushQueued = false;
+  }
+  QWidget* window = surface->widget;
+  if (window == nullptr || region.isEmpty()) return;
+  if (!PutThroughBackingStore(*surface, *window, region)) Repaint(*window, region);
 }
 
 }  // namespace
@@ -64,17 +173,38 @@ void SetClientRect(Surface& surface, const QRect& platformRect) {
 void KillSurface(Surface& surface) {
   std::lock_guard lock(surface.mutex);
   surface.alive = false;
+  surface.serverImages.reset();
 }
 
-void MarkDrawn(const std::shared_ptr<Surface>& surface, const QRect& imageRect) {
-  if (imageRect.isEmpty()) return;
+void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegion) {
+  if (imageRegion.isEmpty()) return;
   {
     std::lock_guard lock(surface->mutex);
-    surface->pending += imageRect;
+    surface->pending += imageRegion;
     if (surface->flushQueued) return;
     surface->flushQueued = true;
   }
+  if (!win::IsWindowThread() && TakenByWaitingWindowThread(surface)) return;
   win::RunOnWindowThread([surface] { Flush(surface); }, false);
+}
+
+void AwaitRunsAndFlush() {
+  RunWait& wait = runWait();
+  const std::uint64_t started = dos::RunsStarted();
+  if (started == wait.runsSeen) return;
+  wait.runsSeen = started;
+  {
+    std::lock_guard lock(wait.mutex);
+    wait.waiting = true;
+  }
+  dos::WaitForThreadsIdle(kRunWaitMs);
+  std::vector<std::shared_ptr<Surface>> surfaces;
+  {
+    std::lock_guard lock(wait.mutex);
+    wait.waiting = false;
+    surfaces.swap(wait.surfaces);
+  }
+  for (const auto& surface : surfaces) Flush(surface);
 }
 
 }  // namespace zyl::gpi

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gpi/server_images.h"
 #include "platform/types.h"
 
 namespace zyl::gpi {
@@ -20,9 +21,10 @@ struct Surface {
   QImage image;
   QRect client;  // in the frame's platform coordinates: x, y of the lower-left corner
   bool alive = true;
-  QRegion pending;  // image coordinates drawn and not yet put on screen
+  QRegion pending;  // image coordinates handed over and not yet put on screen
   bool flushQueued = false;
-  QPointer<QWidget> widget;  // window thread only
+  QPointer<QWidget> widget;                    // window thread only
+  std::unique_ptr<ServerImages> serverImages;  // window thread only
 };
 
 std::shared_ptr<Surface> NewSurface(QWidget* widget);
@@ -31,8 +33,12 @@ void ResizeSurface(Surface& surface, int cx, int cy);
 void SetClientRect(Surface& surface, const QRect& platformRect);
 // After this nothing draws into the surface.
 void KillSurface(Surface& surface);
-// Asks the window thread to put the given image rectangle on screen.
-void MarkDrawn(const std::shared_ptr<Surface>& surface, const QRect& imageRect);
+// Asks the window thread to put the given image region on screen: the window thread that waits
+// for the runs it started does it at once, otherwise a posted flush.
+void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegion);
+// Window thread, before it waits for events: when it has started runs since it last came here,
+// it waits a few milliseconds for them to end and puts what they drew on screen at once.
+void AwaitRunsAndFlush();
 
 // A window that owns a surface (the frame) or is a rectangle of one (the client).
 class SurfaceWindow {

@@ -301,6 +301,7 @@ void RunModalLoop(const std::function<bool()>& done) {
   ModalScope scope;
   DispatchQueued();
   while (!done()) {
+    gpi::AwaitRunsAndFlush();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     DispatchQueued();
   }
@@ -358,6 +359,7 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   zyl::win::PostedMessage message{};
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
+    zyl::gpi::AwaitRunsAndFlush();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   *pqmsg = QMSG{message.hwnd,

@@ -1,0 +1,138 @@
+// Server-side pictures: a picture seen twice goes to the X server once as a pixmap; from then on
+// showing it costs one copy request.
+#include "platform/gpi/server_images.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+namespace zyl::gpi {
+namespace {
+
+// A planet's three frames, over each of the star fields, and what the stars leave.
+constexpr std::size_t kPixmaps = 12;
+constexpr std::size_t kEntries = 32;
+constexpr int kSmallestPicture = 32 * 32;
+constexpr std::uint8_t kDepth = 24;
+constexpr std::uint8_t kBitsPerPixel = 32;
+constexpr std::size_t kBytesPerPixel = 4;
+
+std::uint64_t Digest(const QImage& image, const QRect& rect) {
+  std::uint64_t digest = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const char*>(image.constScanLine(y)) + rect.left() * 4;
+    const std::string_view bytes(row, static_cast<std::size_t>(rect.width()) * kBytesPerPixel);
+    digest = digest * 0x100000001B3ULL ^ std::hash<std::string_view>{}(bytes);
+  }
+  return digest;
+}
+
+// The X server takes 24-bit pixels as the image holds them: 32 bits, low byte first.
+bool ServerTakesImagePixels(xcb_connection_t* c) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup);
+  for (; it.rem > 0; xcb_format_next(&it)) {
+    if (it.data->depth == kDepth) return it.data->bits_per_pixel == kBitsPerPixel;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct ServerImages::Connection {
+  xcb_connection_t* c;
+  xcb_window_t window;
+  xcb_gcontext_t gc;
+};
+
+ServerImages::ServerImages() = default;
+
+ServerImages::~ServerImages() {
+  if (!connection_) return;
+  for (const Entry& entry : entries_) {
+    if (entry.pixmap != 0) xcb_free_pixmap(connection_->c, entry.pixmap);
+  }
+  xcb_free_gc(connection_->c, connection_->gc);
+  xcb_flush(connection_->c);
+}
+
+bool ServerImages::Connect(QWidget& window) {
+  if (connection_) return true;
+  if (unusable_) return false;
+  unusable_ = true;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  QWindow* handle = window.windowHandle();
+  if (x11 == nullptr || handle == nullptr || x11->connection() == nullptr) return false;
+  xcb_connection_t* c = x11->connection();
+  const auto id = static_cast<xcb_window_t>(handle->winId());
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+  const bool depthFits = geometry != nullptr && geometry->depth == kDepth;
+  free(geometry);  // NOLINT(cppcoreguidelines-no-malloc): xcb's replies come from malloc
+  if (!depthFits || !ServerTakesImagePixels(c)) return false;
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  connection_ = std::make_unique<Connection>(Connection{c, id, gc});
+  unusable_ = false;
+  return true;
+}
+
+std::uint32_t ServerImages::Upload(const QImage& image, const QRect& rect) {
+  xcb_connection_t* c = connection_->c;
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  const auto width = static_cast<std::uint16_t>(rect.width());
+  const auto height = static_cast<std::uint16_t>(rect.height());
+  xcb_create_pixmap(c, kDepth, pixmap, connection_->window, width, height);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rect.width()) * rect.height() *
+                                   kBytesPerPixel);
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * kBytesPerPixel;
+  for (int y = 0; y < rect.height(); ++y) {
+    const uchar* row = image.constScanLine(rect.top() + y) + rect.left() * kBytesPerPixel;
+    std::copy(row, row + rowBytes, pixels.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+  }
+  xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, connection_->gc, width, height, 0, 0, 0,
+                kDepth, static_cast<std::uint32_t>(pixels.size()), pixels.data());
+  return pixmap;
+}
+
+bool ServerImages::Show(QWidget& window, const QImage& image, const QRect& rect) {
+  if (rect.width() * rect.height() < kSmallestPicture || !Connect(window)) return false;
+  const std::uint64_t digest = Digest(image, rect);
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.digest == digest && entry.size == rect.size();
+  });
+  if (it == entries_.end()) {
+    entries_.push_front(Entry{digest, rect.size(), 0});
+    if (entries_.size() > kEntries) {
+      if (entries_.back().pixmap != 0) xcb_free_pixmap(connection_->c, entries_.back().pixmap);
+      entries_.pop_back();
+    }
+    return false;
+  }
+  entries_.splice(entries_.begin(), entries_, it);
+  Entry& entry = entries_.front();
+  if (entry.pixmap == 0) {
+    const auto onServer = static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return e.pixmap != 0; }));
+    if (onServer >= kPixmaps) {
+      auto oldest = std::find_if(entries_.rbegin(), entries_.rend(),
+                                 [](const Entry& e) { return e.pixmap != 0; });
+      xcb_free_pixmap(connection_->c, oldest->pixmap);
+      oldest->pixmap = 0;
+    }
+    entry.pixmap = Upload(image, rect);
+  }
+  xcb_copy_area(connection_->c, entry.pixmap, connection_->window, connection_->gc, 0, 0,
+                static_cast<std::int16_t>(rect.left()), static_cast<std::int16_t>(rect.top()),
+                static_cast<std::uint16_t>(rect.width()),
+                static_cast<std::uint16_t>(rect.height()));
+  xcb_flush(connection_->c);
+  return true;
+}
+
+}  // namespace zyl::gpi

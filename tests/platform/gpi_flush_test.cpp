@@ -1,0 +1,77 @@
+// What a run draws reaches the window's backing store (what the X server is sent) whole: not a
+// cleared area first and its text later.
+#include <QBackingStore>
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <thread>
+
+#include "platform/dos.h"
+#include "platform/dos/threads.h"
+#include "win_fixture.h"
+
+namespace zyl::testing {
+namespace {
+
+constexpr int kWaitMs = 5000;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kYellow = 0xFFFFFF00;
+
+std::atomic<HWND> target{NULLHANDLE};
+std::atomic<bool> firstDrawn{false};
+std::atomic<bool> goOn{false};
+
+// Two drawings in one run, with the test looking in between.
+void TwoBoxes(ULONG keepPs) {
+  const HPS hps = WinGetPS(target.load());
+  const POINTL low{10, 10};
+  const POINTL high{20, 20};
+  GpiMove(hps, &low);
+  GpiSetColor(hps, CLR_RED);
+  GpiBox(hps, DRO_FILL, &high, 0, 0);
+  firstDrawn = true;
+  while (!goOn) std::this_thread::yield();
+  const POINTL low2{30, 10};
+  const POINTL high2{40, 20};
+  GpiMove(hps, &low2);
+  GpiSetColor(hps, CLR_YELLOW);
+  GpiBox(hps, DRO_FILL, &high2, 0, 0);
+  if (keepPs == 0) WinReleasePS(hps);
+}
+
+class RunFlushTest : public WinFixture, public ::testing::WithParamInterface<ULONG> {
+ protected:
+  // The pixel of the client at (x, y) as the backing store holds it.
+  QRgb Shown(int x, int y) {
+    QWidget* client = WidgetOf(client_);
+    const auto* image = dynamic_cast<QImage*>(client->window()->backingStore()->paintDevice());
+    if (image == nullptr) return 0;
+    const QPoint at = client->mapTo(client->window(), QPoint(x, client->height() - 1 - y));
+    return image->pixel(at) | 0xFF000000U;
+  }
+};
+
+// 0: the run releases its PS; 1: it keeps it, as the animation run keeps hpsPlanet.
+TEST_P(RunFlushTest, ARunsDrawingReachesTheScreenWhenTheRunIsWhole) {
+  CreateFrame();
+  ClearClient();
+  PumpMessages();
+  target = client_;
+  firstDrawn = false;
+  goOn = false;
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, TwoBoxes, GetParam(), 0, 8192), NO_ERROR);
+  while (!firstDrawn) std::this_thread::yield();
+  for (int i = 0; i < 20; ++i) PumpMessages();
+  EXPECT_NE(Shown(15, 15), kRed) << "half a run on screen";
+  goOn = true;
+  ASSERT_TRUE(dos::WaitForThreadsIdle(kWaitMs));
+  PumpMessages();
+  EXPECT_EQ(Shown(15, 15), kRed);
+  EXPECT_EQ(Shown(35, 15), kYellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, RunFlushTest, ::testing::Values(0U, 1U));
+
+}  // namespace
+}  // namespace zyl::testing
