@@ -1,7 +1,9 @@
 // The frame the layer draws: geometry with and without its controls, placement in desktop
 // coordinates, the messages of creation, showing and input.
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -246,6 +248,58 @@ TEST_F(FrameTest, SystemMenuOffersRestoreMoveMinimizeAndClose) {
   menu->actions().at(3)->trigger();
   PumpMessages();
   EXPECT_EQ(Count(WM_CLOSE), 1);
+}
+
+// The system-menu button as the user presses it: the menu opens with Restore greyed unless the
+// window is minimized.
+TEST_F(FrameTest, SystemMenuGreysRestoreWhileTheWindowIsNormal) {
+  CreateFrame();
+  QWidget* button = WidgetOf(WinWindowFromID(frame_, FID_SYSMENU));
+  auto* menu = button->findChild<QMenu*>();
+  auto press = [button] {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &event);
+  };
+  press();
+  ASSERT_TRUE(menu->isVisible());
+  std::vector<bool> enabled;
+  for (QAction* action : menu->actions()) enabled.push_back(action->isEnabled());
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, true}));
+  menu->close();
+  WidgetOf(frame_)->showMinimized();
+  press();
+  EXPECT_TRUE(menu->actions().at(0)->isEnabled());
+  menu->close();
+}
+
+// Move as the platform's: the frame follows the arrow keys until Enter; Escape puts it back.
+TEST_F(FrameTest, SystemMenuMoveFollowsTheArrowKeys) {
+  CreateFrame(260, 111, 100, 100);
+  QWidget* frame = WidgetOf(frame_);
+  auto* menu = WidgetOf(WinWindowFromID(frame_, FID_SYSMENU))->findChild<QMenu*>();
+  auto key = [frame](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(frame, &press);
+  };
+  const QPoint start = frame->pos();
+  menu->actions().at(1)->trigger();
+  PumpMessages();
+  Log().clear();
+  key(Qt::Key_Right);
+  key(Qt::Key_Up);
+  key(Qt::Key_Up);  // an accelerator key elsewhere: here it moves the frame only
+  key(Qt::Key_Return);
+  EXPECT_EQ(frame->pos(), start + QPoint(10, -20));
+  EXPECT_EQ(Count(WM_COMMAND) + Count(WM_CHAR), 0);
+
+  menu->actions().at(1)->trigger();
+  PumpMessages();
+  key(Qt::Key_Left);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(frame->pos(), start + QPoint(10, -20));
+  key(Qt::Key_Left);
+  EXPECT_EQ(frame->pos(), start + QPoint(10, -20)) << "the move has ended";
 }
 
 TEST_F(FrameTest, FrameCarriesItsIconAndGivesTheClientTheFocus) {

@@ -14,6 +14,7 @@
 #include "platform/win.h"
 #include "platform/win/frame.h"
 #include "platform/win/layer.h"
+#include "platform/win/system_menu.h"
 
 namespace zyl::win {
 namespace {
@@ -60,11 +61,8 @@ struct SysCommand {
 const std::array<SysCommand, 4>& SysCommands() {
   static const std::array<SysCommand, 4> commands{
       SysCommand{"&Restore", [](QWidget* w) { w->showNormal(); }},
-      SysCommand{"&Move",
-                 [](QWidget* w) {
-                   if (w->windowHandle() != nullptr) w->windowHandle()->startSystemMove();
-                 }},
-      SysCommand{"Mi&nimize", [](QWidget* w) { w->showMinimized(); }},
+      SysCommand{"&Move", [](QWidget* w) { StartMoveTracking(w); }},
+      SysCommand{"Mi&nimize", [](QWidget* w) { MinimizeFrame(w); }},
       SysCommand{"&Close",
                  [](QWidget* w) {
                    HWND client = ClientOf(w);
@@ -261,6 +259,9 @@ void SysMenuWidget::paintEvent(QPaintEvent*) {
 
 void SysMenuWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  // Restore has something to do only for a minimized or maximized window.
+  const QWidget* frame = window();
+  menu_->actions().value(0)->setEnabled(frame->isMinimized() || frame->isMaximized());
   menu_->setFont(font());
   menu_->popup(mapToGlobal(QPoint(0, height())));
 }
@@ -278,7 +279,7 @@ void MinButtonWidget::paintEvent(QPaintEvent*) {
 
 void MinButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    window()->showMinimized();
+    MinimizeFrame(window());
   }
 }
 

@@ -76,6 +76,8 @@ class KeyFilter : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     bool shortcut = event->type() == QEvent::ShortcutOverride;
     if (!shortcut && event->type() != QEvent::KeyPress) return false;
+    // A window that holds the keyboard (a frame being moved) takes every key itself.
+    if (QWidget::keyboardGrabber() != nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
       std::optional<HelpRequest> request = HelpRequestFor(receiver);
