@@ -281,6 +281,41 @@ TEST_F(DialogManagerTest, ArrowKeysInADropDownListGoOnFromTheTextShownAndNotify)
   EXPECT_EQ(received[0].code, CBN_LBSELECT);
 }
 
+// Typed characters pick the first item that begins with them, as far as they match.
+TEST_F(DialogManagerTest, TypingInADropDownListPicksTheItemThatBeginsWithIt) {
+  struct Case {
+    std::vector<const char*> typed;
+    const char* picked;
+  };
+  const Case cases[] = {
+      {{"0", "7"}, "07"},      {{"1"}, "10"},      {{"1", "2"}, "12"},
+      {{"0", "9", "x"}, "09"}, {{"3", "1"}, "10"},
+  };
+  for (const Case& c : cases) {
+    std::string picked;
+    std::size_t notices = 0;
+    zyl::testing::SetDialogHook([&](HWND dialog, ULONG) {
+      for (int hour = 1; hour <= 12; ++hour) {
+        const std::string item = (hour < 10 ? "0" : "") + std::to_string(hour);
+        WinSendDlgItemMsg(dialog, 15005, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)),
+                          MPFROMP(item.c_str()));
+      }
+      WinSetDlgItemText(dialog, 15005, "03");
+      WidgetOf(WinWindowFromID(dialog, 15005))->setFocus();
+      received.clear();
+      for (const char* key : c.typed) zyl::testing::TypeKey(dialog, key[0], key);
+      char text[8];
+      WinQueryDlgItemText(dialog, 15005, sizeof(text), text);
+      picked = text;
+      notices = received.size();
+      WinDismissDlg(dialog, TRUE);
+    });
+    Run(kAlarm);
+    EXPECT_EQ(picked, c.picked) << "after typing " << c.typed.size() << " keys";
+    EXPECT_GT(notices, 0U) << "the procedure hears of the pick";
+  }
+}
+
 TEST_F(DialogManagerTest, F1AsksForHelpOnTheFocusedControl) {
   std::vector<zyl::win::HelpRequest> requests;
   zyl::win::SetHelpRequestHandler(

@@ -1,11 +1,14 @@
 // Dialog controls: Qt widgets built from template entries, and the control messages.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -262,9 +265,44 @@ class OpenListOnClick : public QObject {
   QComboBox* list_;
 };
 
-// An entry that shows any text the program sets, while the user picks from the list.
+// An entry that shows any text the program sets, while the user picks from the list. Typing
+// picks the first item that begins with what was typed in quick succession ("0", "7": "07").
+class DropDownListWidget : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString typed = event->text();
+    const bool character = typed.size() == 1 && typed.at(0).isPrint() &&
+                           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (!character) {
+      QComboBox::keyPressEvent(event);
+      return;
+    }
+    if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval()) {
+      prefix_.clear();
+    }
+    sinceTyped_.start();
+    prefix_ += typed;
+    int item = findText(prefix_, Qt::MatchStartsWith);
+    if (item < 0) {
+      prefix_ = typed;
+      item = findText(prefix_, Qt::MatchStartsWith);
+    }
+    event->accept();
+    if (item < 0) return;
+    setCurrentIndex(item);
+    emit activated(item);
+  }
+
+ private:
+  QString prefix_;
+  QElapsedTimer sinceTyped_;
+};
+
 QWidget* MakeDropDownList(const DialogControl& control, QWidget* parent) {
-  auto* list = new QComboBox(parent);
+  auto* list = new DropDownListWidget(parent);
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);
   list->lineEdit()->setReadOnly(true);
