@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/prf/profile_store.h"
 
@@ -23,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProfileStore store = ProfileStore::Parse(text);
   Check(store.Serialize() == text);
 
-  for (const ProfileStore::Setting& setting : store.Settings()) {
-    store.Set(setting.app, setting.key, setting.value);
+  for (ProfileStore::Setting& setting : store.Settings()) {
+    store.Set(setting.app, setting.key, std::move(setting.value));
   }
   store.Set("Zyloran", "CurPlanet", std::string(text.substr(0, 8)) + '\0');
   store.Set("Zyloran", "StatsType",

@@ -19,6 +19,7 @@ constexpr std::string_view kFileHeader[] = {
     "# (the text, then NULs), or key:=data. \\xHH is a byte (capital hex digits), \\0 a NUL,",
     "# \\\\ a backslash.",
 };
+constexpr std::size_t kLinesASaveAdds = 40;
 // The largest data block a "key:size=" line can ask for.
 constexpr std::size_t kMaxSizedData = 65535;
 
@@ -109,23 +110,30 @@ bool BackslashNeedsDoubling(std::string_view bytes, std::size_t i, const Form& f
          HexValue(bytes[i + 3]) >= 0;
 }
 
-std::string Escaped(std::string_view bytes, const Form& form) {
-  std::string out;
-  out.reserve(bytes.size());
+// Runs of bytes that stand for themselves are copied whole.
+void AppendEscaped(std::string& out, std::string_view bytes, const Form& form) {
+  std::size_t plainFrom = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c != '\\' && c < 0x80 && !WrittenAsEscape(bytes, i, form)) continue;
+    out.append(bytes.substr(plainFrom, i - plainFrom));
+    plainFrom = i + 1;
     if (c == '\0') {
       out += "\\0";
     } else if (c == '\\') {
       out += BackslashNeedsDoubling(bytes, i, form) ? "\\\\" : "\\";
     } else if (WrittenAsEscape(bytes, i, form)) {
       AppendHex(out, c);
-    } else if (c >= 0x80) {
-      AppendAsUtf8(out, c);
     } else {
-      out += static_cast<char>(c);
+      AppendAsUtf8(out, c);
     }
   }
+  out.append(bytes.substr(plainFrom));
+}
+
+std::string Escaped(std::string_view bytes, const Form& form) {
+  std::string out;
+  AppendEscaped(out, bytes, form);
   return out;
 }
 
@@ -168,16 +176,21 @@ std::optional<std::size_t> ZeroFilledTextLength(std::string_view value) {
 // A value's line: a text where the value ends in its only NUL, data of a size where it is a text
 // with NULs after it, any other data as it is.
 std::string SettingLine(std::string_view key, std::string_view value) {
-  std::string line = Escaped(key, kKeyForm);
+  std::string line;
+  line.reserve(key.size() + value.size() + 8);
+  AppendEscaped(line, key, kKeyForm);
   const std::size_t nul = value.find('\0');
   if (nul != std::string_view::npos && nul + 1 == value.size()) {
-    return line + '=' + Escaped(value.substr(0, nul), kTextForm);
+    line += '=';
+    AppendEscaped(line, value.substr(0, nul), kTextForm);
+  } else if (const std::optional<std::size_t> length = ZeroFilledTextLength(value)) {
+    line += ':' + std::to_string(value.size()) + '=';
+    AppendEscaped(line, value.substr(0, *length), kDataForm);
+  } else {
+    line += ":=";
+    AppendEscaped(line, value, kDataForm);
   }
-  if (const std::optional<std::size_t> length = ZeroFilledTextLength(value)) {
-    return line + ':' + std::to_string(value.size()) + '=' +
-           Escaped(value.substr(0, *length), kDataForm);
-  }
-  return line + ":=" + Escaped(value, kDataForm);
+  return line;
 }
 
 struct SettingText {
@@ -219,7 +232,8 @@ std::optional<SettingText> ReadSettingLine(std::string_view line) {
     key.remove_suffix(1);
     value = Unescape(text, Literals::kBytes);
   } else {
-    value = Unescape(text, Literals::kUtf8) + '\0';
+    value = Unescape(text, Literals::kUtf8);
+    value->push_back('\0');
   }
   key = Trimmed(key);
   if (key.empty() || !value) return std::nullopt;
@@ -383,7 +397,9 @@ ProfileStore ProfileStore::Parse(std::string_view text) {
     text.remove_prefix(kByteOrderMark.size());
   }
   std::string application;
-  store.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Room for the keys a save adds, too.
+  store.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                       kLinesASaveAdds);
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     Line line;
