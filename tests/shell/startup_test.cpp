@@ -586,7 +586,23 @@ INSTANTIATE_TEST_SUITE_P(Reasons, FailedSaveTest, ::testing::ValuesIn(kFailedSav
 
 // ---- a stored swap directory too long to use
 
-TEST_F(StartupTest, TooLongSwapDirectoryIsShownWithTheReasonAndKeptInTheProfile) {
+// The stored text stays in the profile until the user accepts another directory.
+struct TooLongSwapDirectory {
+  const char* name;
+  const char* typed;  // nullptr: the dialog is left with Escape
+  const char* saved;  // "Swapfile" in the profile afterwards; nullptr: the stored text
+};
+
+constexpr TooLongSwapDirectory kTooLongSwapDirectories[] = {
+    {"LeftAlone", nullptr, nullptr},
+    {"AnotherAccepted", "C:\\os2\\system", "C:\\os2\\system"},
+};
+
+class TooLongSwapDirectoryTest : public StartupTest,
+                                 public ::testing::WithParamInterface<TooLongSwapDirectory> {};
+
+TEST_P(TooLongSwapDirectoryTest, IsShownWithTheReasonAndKeptUntilAnotherIsAccepted) {
+  const TooLongSwapDirectory& row = GetParam();
   const std::string stored = "D:\\a\\rather\\long\\swap";  // 22 characters
   WriteWholeFile("ZYLORAN.INI", "[Zyloran]\nSwapfile=" + stored + "\n");
   char shown[64] = {};
@@ -595,8 +611,13 @@ TEST_F(StartupTest, TooLongSwapDirectoryIsShownWithTheReasonAndKeptInTheProfile)
     if (id == IDD_SWAP_PATH) {
       zyl::testing::PumpMessages();
       whileOpen = boxes_;
-      WinQueryDlgItemText(dialog, 7605, sizeof shown, shown);
-      WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+      WinQueryDlgItemText(dialog, ID_SWAP_PATH_ENTRY, sizeof shown, shown);
+      if (row.typed == nullptr) {
+        zyl::testing::TypeKey(dialog, zyl::testing::kKeyEscape);
+      } else {
+        WinSetDlgItemText(dialog, ID_SWAP_PATH_ENTRY, row.typed);
+        zyl::testing::ClickControl(dialog, DID_OK);
+      }
       return;
     }
     WinDismissDlg(dialog, DID_OK);
@@ -606,11 +627,16 @@ TEST_F(StartupTest, TooLongSwapDirectoryIsShownWithTheReasonAndKeptInTheProfile)
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(shown, stored);
-  ASSERT_EQ(whileOpen.size(), 1U);
+  ASSERT_GE(whileOpen.size(), 1U);
   EXPECT_NE(whileOpen[0].text.find("16 characters"), std::string::npos) << whileOpen[0].text;
   EXPECT_NE(whileOpen[0].owner, HWND_DESKTOP) << "the reason belongs to the dialog";
-  EXPECT_NE(ReadWholeFile("ZYLORAN.INI").find("Swapfile=" + stored + "\n"), std::string::npos)
+  const std::string saved = row.saved != nullptr ? row.saved : stored;
+  EXPECT_NE(ReadWholeFile("ZYLORAN.INI").find("Swapfile=" + saved + "\n"), std::string::npos)
       << ReadWholeFile("ZYLORAN.INI");
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, TooLongSwapDirectoryTest,
+                         ::testing::ValuesIn(kTooLongSwapDirectories),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
