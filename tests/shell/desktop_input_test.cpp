@@ -159,7 +159,9 @@ TEST_P(RightDoubleClickTest, RunsThePlanetDialogAndChoosesNothing) {
   QMenu* popup = OpenPopup(client->mapFromGlobal(at), kLongAfter);
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(popup->geometry().contains(at), GetParam().onItem);
-  SendMouse(popup, QEvent::MouseButtonPress, Qt::RightButton, at, kLongAfter + kSoonAfter);
+  // The second press of a double click reaches the popup, which holds the mouse, as Qt's double
+  // click event.
+  SendMouse(popup, QEvent::MouseButtonDblClick, Qt::RightButton, at, kLongAfter + kSoonAfter);
   SendMouse(popup, QEvent::MouseButtonRelease, Qt::RightButton, at, kLongAfter + kSoonAfter + 1);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_FALSE(Closing());
