@@ -56,6 +56,9 @@ class Waker : public QObject {
     [[maybe_unused]] auto written = write(fd_, &one, sizeof one);
   }
   int modalDepth = 0;  // window thread only
+  // Window thread only: set while WinGetMsg runs the event loop, which looks at the queue as
+  // soon as the event being handled returns.
+  bool mainLoopWaiting = false;
 
  private:
   void Woken() {
@@ -112,6 +115,14 @@ Waker* CurrentWaker() { return theWaker.load(); }
 
 void WakeWindowThread() {
   if (Waker* w = CurrentWaker()) w->Wake();
+}
+
+// A message the window thread posts for itself (a timer's tick) from within WinGetMsg's own
+// loop needs no wake: the loop takes it when the event that posted it returns.
+bool PostedWithinMainLoop() {
+  Waker* w = CurrentWaker();
+  return w != nullptr && IsWindowThread() && w->mainLoopWaiting && w->modalDepth == 0 &&
+         QThread::currentThread()->loopLevel() == 0;
 }
 
 bool HaveDisplay() {
@@ -195,7 +206,7 @@ void PostToQueue(const PostedMessage& message) {
                                  [&](const PostedMessage& q) { return Coalesces(q, message); });
     if (!coalesced) messages.push_back(message);
   }
-  WakeWindowThread();
+  if (!PostedWithinMainLoop()) WakeWindowThread();
 }
 
 bool TakeFromQueue(PostedMessage* message) {
@@ -360,7 +371,10 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
     zyl::gpi::AwaitRunsAndFlush();
+    zyl::win::Waker* waker = zyl::win::CurrentWaker();
+    if (waker != nullptr) waker->mainLoopWaiting = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (waker != nullptr) waker->mainLoopWaiting = false;
   }
   *pqmsg = QMSG{message.hwnd,
                 message.msg,
