@@ -89,7 +89,12 @@ class ThreadPool {
       zyl::gpi::HandOverRunDrawing();
       lock.lock();
       host->run.reset();
-      if (--running_ == 0) idle_.notify_all();
+      if (--running_ == 0) {
+        // Woken after the lock is free, so the waiter does not wake only to wait for it.
+        lock.unlock();
+        idle_.notify_all();
+        lock.lock();
+      }
     }
   }
 
