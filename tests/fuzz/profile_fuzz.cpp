@@ -1,6 +1,7 @@
 // The profile reader on arbitrary bytes: it must never crash, an unwritten file must come back
 // byte for byte, and once every setting has been written again (and a key added), reading the
 // result must give the same settings and the same lines the store does not own.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,11 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+// Up to `count` bytes of the input from `from` on; none past its end.
+std::string Bytes(std::string_view text, std::size_t from, std::size_t count) {
+  return std::string(text.substr(std::min(from, text.size()), count));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,11 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ProfileStore::Setting& setting : store.Settings()) {
     store.Set(setting.app, setting.key, std::move(setting.value));
   }
-  store.Set("Zyloran", "CurPlanet", std::string(text.substr(0, 8)) + '\0');
-  store.Set("Zyloran", "StatsType",
-            std::string(text.substr(0, 4)).append(100, '\0').substr(0, 100));
-  store.Set("Fuzz", std::string("k") + std::string(text.substr(0, 2)),
-            std::string(text.substr(0, 3)));
+  // A text, and data under a key and an application of the input's own bytes.
+  store.Set("Zyloran", "CurPlanet", Bytes(text, 0, 8) + '\0');
+  store.Set("F" + Bytes(text, 0, 2), "k" + Bytes(text, 2, 2), Bytes(text, 0, 3));
 
   const ProfileStore reread = ProfileStore::Parse(store.Serialize());
   Check(reread == store);

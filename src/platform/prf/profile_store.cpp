@@ -19,7 +19,6 @@ constexpr std::string_view kFileHeader[] = {
     "# (the text, then NULs), or key:=data. \\xHH is a byte (capital hex digits), \\0 a NUL,",
     "# \\\\ a backslash.",
 };
-constexpr std::size_t kLinesASaveAdds = 40;
 // The largest data block a "key:size=" line can ask for.
 constexpr std::size_t kMaxSizedData = 65535;
 
@@ -359,7 +358,11 @@ void ProfileStore::EraseApplication(std::string_view app) {
 }
 
 std::string ProfileStore::Serialize() const {
-  std::string text = byteOrderMark_;
+  std::size_t size = byteOrderMark_.size();
+  for (const Line& line : lines_) size += line.text.size() + 2;
+  std::string text;
+  text.reserve(size);
+  text += byteOrderMark_;
   for (const Line& line : lines_) {
     text += line.text;
     if (line.terminated) text += line.crlf ? "\r\n" : "\n";
@@ -397,9 +400,7 @@ ProfileStore ProfileStore::Parse(std::string_view text) {
     text.remove_prefix(kByteOrderMark.size());
   }
   std::string application;
-  // Room for the keys a save adds, too.
-  store.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
-                       kLinesASaveAdds);
+  store.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     Line line;
@@ -418,6 +419,7 @@ ProfileStore ProfileStore::Parse(std::string_view text) {
 
 std::vector<ProfileStore::Setting> ProfileStore::Settings() const {
   std::vector<Setting> settings;
+  settings.reserve(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (line.kind != LineKind::kSetting) continue;
@@ -429,6 +431,7 @@ std::vector<ProfileStore::Setting> ProfileStore::Settings() const {
 
 std::vector<std::string_view> ProfileStore::ForeignLines() const {
   std::vector<std::string_view> foreign;
+  foreign.reserve(lines_.size());
   for (const Line& line : lines_) {
     if (line.kind != LineKind::kSetting) foreign.push_back(line.text);
   }
