@@ -180,7 +180,7 @@ median_range() {  # column files...
 median() { median_range "$@" | awk '{print $1}'; }
 
 printf '\n%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' program "CPU ms/min" "peak RSS MB" \
-  "private MB" threads "switches/s" "KB/s written" "first ms"
+  "private MB" threads "own switches/s" "KB/s written" "first ms"
 for p in "${peers[@]}"; do
   files=("$work"/r*."$p")
   printf '%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' "$p" "$(median_range 1 "${files[@]}")" \
