@@ -23,8 +23,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/nls/code_page.h"
 #include "platform/prf.h"
-#include "platform/prf/code_page.h"
 #include "platform/prf/profile_store.h"
 #include "platform/prf/write_batch.h"
 #include "platform/testing/dos_seams.h"
@@ -101,9 +101,9 @@ PRFERRORINFO FailureInfo(const std::string& path, const std::string& reason) {
   PRFERRORINFO info{};
   std::error_code ignored;
   const std::string full = std::filesystem::absolute(path, ignored).lexically_normal().string();
-  const std::string shownPath = zyl::prf::Cp437FromUtf8(full.empty() ? path : full);
+  const std::string shownPath = zyl::nls::Cp437FromUtf8(full.empty() ? path : full);
   shownPath.copy(info.szFile, sizeof info.szFile - 1);
-  zyl::prf::Cp437FromUtf8(reason).copy(info.szReason, sizeof info.szReason - 1);
+  zyl::nls::Cp437FromUtf8(reason).copy(info.szReason, sizeof info.szReason - 1);
   return info;
 }
 

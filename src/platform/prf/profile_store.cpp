@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/prf/code_page.h"
+#include "platform/nls/code_page.h"
 
 namespace zyl::prf {
 
@@ -69,9 +69,9 @@ std::string Unescape(std::string_view text, Literals literals) {
       continue;
     }
     // A byte that starts no UTF-8 sequence is code page 437 already, as older files hold it.
-    const std::optional<DecodedCharacter> character =
+    const std::optional<nls::DecodedCharacter> character =
         literals == Literals::kUtf8 && static_cast<unsigned char>(text[i]) >= 0x80
-            ? DecodeUtf8At(text, i)
+            ? nls::DecodeUtf8At(text, i)
             : std::nullopt;
     bytes += character ? character->cp437 : text[i];
     i += character ? character->length : 1;
@@ -124,7 +124,7 @@ void AppendEscaped(std::string& out, std::string_view bytes, const Form& form) {
     } else if (WrittenAsEscape(bytes, i, form)) {
       AppendHex(out, c);
     } else {
-      AppendAsUtf8(out, c);
+      nls::AppendAsUtf8(out, c);
     }
   }
   out.append(bytes.substr(plainFrom));

@@ -7,8 +7,8 @@
 #include <array>
 #include <charconv>
 #include <string>
-#include <unordered_map>
 
+#include "platform/nls/code_page.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::win {
@@ -26,24 +26,6 @@ constexpr std::array kFaces{
     FaceFamilies{"System Proportional", "DejaVu Sans", "Liberation Sans"},
 };
 constexpr int kDefaultPoints = 10;
-
-// Code page 437, characters 0x80 to 0xFF.
-constexpr std::u16string_view kUpperHalf =
-    u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-static_assert(kUpperHalf.size() == 128);
-
-const std::unordered_map<char16_t, char>& FromUnicode() {
-  static const auto map = [] {
-    std::unordered_map<char16_t, char> m;
-    for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-      m.emplace(kUpperHalf[i], static_cast<char>(0x80 + i));
-    }
-    return m;
-  }();
-  return map;
-}
 
 }  // namespace
 
@@ -68,8 +50,8 @@ QString FromCp437(std::string_view text) {
   QString result;
   result.reserve(static_cast<qsizetype>(text.size()));
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    result.append(byte < 0x80 ? QChar(byte) : QChar(kUpperHalf[byte - 0x80]));
+    const char32_t character = zyl::nls::UnicodeOfCp437(static_cast<unsigned char>(c));
+    result.append(QChar(static_cast<char16_t>(character)));
   }
   return result;
 }
@@ -77,14 +59,7 @@ QString FromCp437(std::string_view text) {
 std::string ToCp437(const QString& text) {
   std::string result;
   result.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      result.push_back(static_cast<char>(c.unicode()));
-      continue;
-    }
-    auto it = FromUnicode().find(c.unicode());
-    result.push_back(it == FromUnicode().end() ? '?' : it->second);
-  }
+  for (QChar c : text) result.push_back(zyl::nls::Cp437OfUnicode(c.unicode()));
   return result;
 }
 

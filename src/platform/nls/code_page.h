@@ -1,5 +1,5 @@
-// Inside the layer: the program's texts are code page 437, the profile's text on disk is UTF-8.
-// Free of Qt, so the profile reader can be fuzzed on its own.
+// Inside the layer: the program's texts are code page 437; Qt and the profile's file speak
+// Unicode. Free of Qt, so the profile reader can be fuzzed on its own.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
-namespace zyl::prf {
+namespace zyl::nls {
+
+// The character a code page 437 byte stands for, and the byte for a character ('?' for one code
+// page 437 cannot hold).
+char32_t UnicodeOfCp437(unsigned char cp437);
+char Cp437OfUnicode(char32_t c);
 
 // Appends the UTF-8 form of a code page 437 byte.
 void AppendAsUtf8(std::string& out, unsigned char cp437);
@@ -23,4 +28,4 @@ std::optional<DecodedCharacter> DecodeUtf8At(std::string_view text, std::size_t 
 // A UTF-8 text (a host path, say) in code page 437; bytes that are no UTF-8 are taken as they are.
 std::string Cp437FromUtf8(std::string_view text);
 
-}  // namespace zyl::prf
+}  // namespace zyl::nls

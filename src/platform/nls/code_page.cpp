@@ -1,10 +1,10 @@
-#include "platform/prf/code_page.h"
+#include "platform/nls/code_page.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace zyl::prf {
+namespace zyl::nls {
 
 namespace {
 
@@ -30,7 +30,13 @@ const std::array<std::pair<CodePoint, unsigned char>, 128>& ByCodePoint() {
   return table;
 }
 
-char Cp437Of(CodePoint c) {
+}  // namespace
+
+char32_t UnicodeOfCp437(unsigned char cp437) {
+  return cp437 < 0x80 ? cp437 : kUpperHalf[cp437 - 0x80];
+}
+
+char Cp437OfUnicode(CodePoint c) {
   if (c < 0x80) return static_cast<char>(c);
   const auto& table = ByCodePoint();
   const auto found =
@@ -39,12 +45,14 @@ char Cp437Of(CodePoint c) {
   return found != table.end() && found->first == c ? static_cast<char>(found->second) : '?';
 }
 
+namespace {
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
 void AppendAsUtf8(std::string& out, unsigned char cp437) {
-  const CodePoint c = cp437 < 0x80 ? cp437 : kUpperHalf[cp437 - 0x80];
+  const CodePoint c = UnicodeOfCp437(cp437);
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -78,7 +86,7 @@ std::optional<DecodedCharacter> DecodeUtf8At(std::string_view text, std::size_t 
     c = (c << 6) | (next & 0x3F);
   }
   if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return DecodedCharacter{Cp437Of(c), length};
+  return DecodedCharacter{Cp437OfUnicode(c), length};
 }
 
 std::string Cp437FromUtf8(std::string_view text) {
@@ -93,4 +101,4 @@ std::string Cp437FromUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace zyl::prf
+}  // namespace zyl::nls
