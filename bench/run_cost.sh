@@ -12,7 +12,7 @@ rounds=${ROUNDS:-3}
 seconds=${SECONDS_PER_ROUND:-60}
 warmup=5
 
-need=(xvfb x11-apps conky-std gkrellm xdotool x11-utils imagemagick)
+need=(xvfb x11-apps conky-std gkrellm xdotool x11-utils python3)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
