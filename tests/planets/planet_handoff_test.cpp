@@ -22,19 +22,21 @@ constexpr int kWaitMs = 10'000;
 constexpr int kBlockEveryRuns = 100;
 constexpr int kBlockForRuns = 50;
 
-std::atomic<bool> blockerReleased{true};
+// Each blocker waits for its own release, so that one that was slow to see it does not stay
+// behind and hold its host thread for good.
+std::atomic<ULONG> blockersReleased{0};
 
-void Blocker(ULONG) {
-  while (!blockerReleased.load()) std::this_thread::yield();
+void Blocker(ULONG blocker) {
+  while (blockersReleased.load() < blocker) std::this_thread::yield();
 }
 
 void HoldAHostThreadOnCadence(int run) {
+  const auto blocker = static_cast<ULONG>(run / kBlockEveryRuns + 1);
   if (run % kBlockEveryRuns == 0) {
-    blockerReleased = false;
     TID tid = 0;
-    ASSERT_EQ(DosCreateThread(&tid, Blocker, 0, 0, 8192), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(&tid, Blocker, blocker, 0, 8192), NO_ERROR);
   } else if (run % kBlockEveryRuns == kBlockForRuns) {
-    blockerReleased = true;
+    blockersReleased = blocker;
   }
 }
 
@@ -65,7 +67,7 @@ TEST(PlanetRunHandOff, EachRunContinuesTheRotationOfTheRunBeforeItOnAnyHostThrea
     HoldAHostThreadOnCadence(run);
     AnimationTick();
   }
-  blockerReleased = true;
+  blockersReleased = static_cast<ULONG>(kRuns / kBlockEveryRuns + 1);
   ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
   EXPECT_EQ(CurRotState, 1 + kRuns % 3);
   EXPECT_GE(HostThreadCount() - threadsBefore, 2) << "every run on one host thread";
