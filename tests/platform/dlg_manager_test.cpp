@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -296,9 +297,10 @@ TEST_F(DialogManagerTest, TypingInADropDownListPicksTheItemThatBeginsWithIt) {
     std::size_t notices = 0;
     zyl::testing::SetDialogHook([&](HWND dialog, ULONG) {
       for (int hour = 1; hour <= 12; ++hour) {
-        const std::string item = (hour < 10 ? "0" : "") + std::to_string(hour);
+        char item[4];
+        std::snprintf(item, sizeof(item), "%02d", hour);
         WinSendDlgItemMsg(dialog, 15005, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)),
-                          MPFROMP(item.c_str()));
+                          MPFROMP(item));
       }
       WinSetDlgItemText(dialog, 15005, "03");
       WidgetOf(WinWindowFromID(dialog, 15005))->setFocus();
