@@ -10,6 +10,9 @@ constexpr ULONG ID_FRAME_RESOURCES = 5555;
 constexpr ULONG ID_TIMER_PLANETS = 666;
 constexpr ULONG ID_TIMER_STATS = 667;
 
+// Window id of the program's message boxes
+constexpr ULONG ID_MESSAGE_BOX = 256;
+
 // Menu commands
 constexpr USHORT IDM_SET = 6100;
 constexpr USHORT IDM_ALARMS = 6110;

@@ -18,7 +18,6 @@ constexpr ULONG kQueryBufferSize = 50;
 constexpr ULONG kDataNumberSize = 100;
 constexpr std::size_t kMaxSwapDirectoryLength = 16;  // leaves room for "\SWAPPER.DAT"
 constexpr std::size_t kSaveFailureTextSize = 512;
-constexpr ULONG ID_MESSAGE_BOX = 256;
 
 using QueryBuffer = char[kQueryBufferSize];
 

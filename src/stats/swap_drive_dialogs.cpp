@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr ULONG ID_MESSAGE_BOX = 256;
 constexpr ULONG kMessageStyle = MB_OK | MB_INFORMATION | MB_SYSTEMMODAL;
 constexpr USHORT kSwapPathLimit = 256;
 constexpr USHORT kDriveLetterLimit = 1;
