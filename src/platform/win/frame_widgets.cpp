@@ -43,6 +43,12 @@ constexpr std::array kVirtualKeys{
 
 ClientPress lastClientPress;  // window thread only
 
+// A point in a widget as mouse messages carry it in mp1: from the lower-left corner, y up.
+MPARAM MousePositionIn(const QWidget* widget, QPoint p) {
+  return MPFROM2SHORT(static_cast<USHORT>(p.x()),
+                      static_cast<USHORT>(widget->height() - 1 - p.y()));
+}
+
 HWND ClientOf(const QWidget* widget) {
   auto frame = FrameOfWidget(widget);
   return frame ? frame->client : NULLHANDLE;
@@ -80,9 +86,7 @@ MPARAM ClientMousePosition(HWND client, QPoint global) {
   auto window = Find(client);
   QWidget* widget = window ? window->Widget() : nullptr;
   if (widget == nullptr) return MPVOID;
-  const QPoint p = widget->mapFromGlobal(global);
-  return MPFROM2SHORT(static_cast<USHORT>(p.x()),
-                      static_cast<USHORT>(widget->height() - 1 - p.y()));
+  return MousePositionIn(widget, widget->mapFromGlobal(global));
 }
 
 USHORT VirtualKeyOf(int qtKey) {
@@ -182,10 +186,7 @@ void ClientWidget::SendMouse(QMouseEvent* event, ULONG button1Msg, ULONG button2
               : event->button() == Qt::RightButton ? button2Msg
                                                    : WM_NULL;
   if (msg == WM_NULL) return;
-  QPoint p = event->position().toPoint();
-  Dispatch(ClientOf(this), msg,
-           MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(height() - 1 - p.y())),
-           nullptr);
+  Dispatch(ClientOf(this), msg, MousePositionIn(this, event->position().toPoint()), nullptr);
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
@@ -201,9 +202,7 @@ void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
-  QPoint p = event->position().toPoint();
-  Dispatch(ClientOf(this), WM_MOUSEMOVE,
-           MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(height() - 1 - p.y())),
+  Dispatch(ClientOf(this), WM_MOUSEMOVE, MousePositionIn(this, event->position().toPoint()),
            nullptr);
 }
 
