@@ -99,6 +99,12 @@ constexpr std::array<DialogControl, A + B> Join(const std::array<DialogControl, 
   return all;
 }
 
+// The body of a dialog inside the picture border.
+template <std::size_t N>
+constexpr auto InPictureBorder(const std::array<DialogControl, N>& body) {
+  return Join(Join(kBorderBand, kBorderCells), Raised(body));
+}
+
 // ---- 7601: start-up status
 constexpr std::array<DialogControl, 13> kStatusBody{{
     Text(kAnyId, "0%", 23, 62, 12, 10, DT_LEFT | DT_BOTTOM),
@@ -115,7 +121,7 @@ constexpr std::array<DialogControl, 13> kStatusBody{{
     Rect(K::FilledRect, 7611, 53, 31, 77, 1),
     Rect(K::FilledRect, 7612, 129, 31, 1, 10),
 }};
-constexpr auto kStatusControls = Join(Join(kBorderBand, kBorderCells), Raised(kStatusBody));
+constexpr auto kStatusControls = InPictureBorder(kStatusBody);
 
 // ---- 15017: About
 constexpr std::array<DialogControl, 6> kAboutBody{{
@@ -126,7 +132,7 @@ constexpr std::array<DialogControl, 6> kAboutBody{{
     Button(K::DefaultPushButton, 1, "~Okay...", 28, 21, 40, 13),
     Button(K::PushButton, ID_ABOUT_INTERNET_INFO, "~Internet Info", 74, 21, 62, 13, kTab),
 }};
-constexpr auto kAboutControls = Join(Join(kBorderBand, kBorderCells), Raised(kAboutBody));
+constexpr auto kAboutControls = InPictureBorder(kAboutBody);
 
 // ---- 15001, 15016, 15023: the planet pages
 constexpr int kGridColumns = 4;
