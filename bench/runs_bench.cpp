@@ -3,14 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 
+#include "bench_window.h"
 #include "core/ids.h"
 #include "core/state.h"
 #include "planets/planets_display.h"
 #include "platform/win.h"
-#include "stats/history.h"
-#include "stats/sampling.h"
 #include "stats/stats_tick.h"
 
 namespace {
@@ -21,24 +19,7 @@ MRESULT BenchClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // One frame with its client for the whole process, as the program has.
 struct BenchWindow {
-  BenchWindow() {
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "ZylBenchClient", BenchClientProc, 0, 0);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER;
-    HWND client = NULLHANDLE;
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ZylBenchClient", "", 0,
-                                   NULLHANDLE, ID_FRAME_RESOURCES, &client);
-    hwndClient = client;
-    WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, 260, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW);
-    cxClient = 258;
-    cyClient = 64;
-    hpsPlanet = WinGetPS(hwndClient);
-    std::strcpy(reinterpret_cast<char*>(SWAPFILE), "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
-    CaptureStartupReferences();
-    CaptureShowReference();
-    ResetHistories();
-  }
+  BenchWindow() { zyl::bench::OpenFrameWindow("ZylBenchClient", BenchClientProc, ""); }
 };
 
 BenchWindow& Window() {

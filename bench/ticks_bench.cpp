@@ -8,18 +8,16 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "bench_window.h"
 #include "core/ids.h"
 #include "core/state.h"
 #include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "shell/client_window.h"
-#include "stats/history.h"
-#include "stats/sampling.h"
 
 namespace {
 
@@ -34,22 +32,7 @@ MRESULT TickClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 struct TickWindow {
   TickWindow() {
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "ZylTickClient", TickClientProc, 0, 0);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER;
-    HWND client = NULLHANDLE;
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ZylTickClient",
-                                   "Zyloran ticks", 0, NULLHANDLE, ID_FRAME_RESOURCES, &client);
-    hwndClient = client;
-    WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, 260, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW);
-    cxClient = 258;
-    cyClient = 64;
-    hpsPlanet = WinGetPS(hwndClient);
-    std::strcpy(reinterpret_cast<char*>(SWAPFILE), "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
-    CaptureStartupReferences();
-    CaptureShowReference();
-    ResetHistories();
+    zyl::bench::OpenFrameWindow("ZylTickClient", TickClientProc, "Zyloran ticks");
     GameRunning = 1;
     AboutOn = 0;
     RandomPlanet = FALSE;
