@@ -71,19 +71,23 @@ void CopyPixels(const QImage& from, QImage& to, const QRegion& region) {
   }
 }
 
+// The visible child widget (the client or a control) that holds the whole rectangle, if any.
+QWidget* ChildHolding(const QWidget& window, const QRect& rect) {
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && child->geometry().contains(rect)) return child;
+  }
+  return nullptr;
+}
+
 // Straight into the top-level window's backing store and from there to the X server, only the
 // pixels that differ from what it shows: no paint events, no widget traversal. Only where the
 // region lies within the client, which nothing covers, and the store is a plain image of the
 // surface's size.
 bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& region) {
-  QWidget* client = nullptr;
-  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isVisible() && child->geometry().contains(region.boundingRect())) client = child;
-  }
   QBackingStore* store = window.backingStore();
   QWindow* handle = window.windowHandle();
-  if (client == nullptr || store == nullptr || handle == nullptr || !handle->isExposed() ||
-      window.devicePixelRatio() != 1.0) {
+  if (ChildHolding(window, region.boundingRect()) == nullptr || store == nullptr ||
+      handle == nullptr || !handle->isExposed() || window.devicePixelRatio() != 1.0) {
     return false;
   }
   auto* shown = dynamic_cast<QImage*>(store->paintDevice());
@@ -119,15 +123,12 @@ bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& re
 
 // The widgets' own paint path, where the backing store cannot be written straight.
 void Repaint(QWidget& window, const QRegion& region) {
-  const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  for (QWidget* child : children) {
-    if (child->isVisible() && child->geometry().contains(region.boundingRect())) {
-      child->repaint(region.translated(-child->pos()));
-      return;
-    }
+  if (QWidget* holder = ChildHolding(window, region.boundingRect())) {
+    holder->repaint(region.translated(-holder->pos()));
+    return;
   }
   window.update(region);
-  for (QWidget* child : children) {
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     QRegion part = region.intersected(child->geometry()).translated(-child->pos());
     if (child->isVisible() && !part.isEmpty()) child->update(part);
   }
