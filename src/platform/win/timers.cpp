@@ -87,7 +87,6 @@ class TimerService {
   void Start(HWND hwnd, ULONG idTimer, ULONG periodMs) {
     const Now now;
     Timer timer{milliseconds(periodMs), RunsInPhase(periodMs), now.steady, now.wall};
-    if (!timer.inPhase) timer.due = now.steady;
     ScheduleNext(timer, now);
     timers_[{hwnd, idTimer}] = timer;
     Arm(now);
