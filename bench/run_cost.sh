@@ -23,18 +23,13 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+source "$top/scripts/xvfb.bash"
 work=$(mktemp -d)
 started=()
-xvfb=""
-trap 'kill "${started[@]}" $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-# A display the X server chose as free, its framebuffer in a file that fb_watch.py reads.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fbdir "$work" 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; exit 1; }
+xvfb_pid=""
+trap 'kill "${started[@]}" $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+# Its framebuffer in a file that fb_watch.py reads.
+start_xvfb -screen 0 1280x1024x24 -noreset -fbdir "$work"
 
 conky_config() {  # interval title
   cat <<CONF
