@@ -92,9 +92,7 @@ POINTL OwnerOrigin(HWND hwndOwner) {
   auto owner = win::Find(hwndOwner);
   if (!owner) return {0, 0};
   if (QWidget* widget = owner->Widget()) {
-    const QPoint lowerLeft = widget->mapToGlobal(QPoint(0, widget->height()));
-    const QPoint origin = win::DesktopOrigin();
-    return {lowerLeft.x() - origin.x(), origin.y() - lowerLeft.y()};
+    return win::DesktopPointOf(widget->mapToGlobal(QPoint(0, widget->height())));
   }
   SWP swp{};
   if (WinQueryWindowPos(hwndOwner, &swp) == FALSE) return {0, 0};
@@ -252,8 +250,7 @@ void DialogObject::Place() {
   const POINTL origin = template_.screenAligned ? POINTL{0, 0} : OwnerOrigin(owner);
   const LONG left = origin.x + std::lround(template_.x * units_.x);
   const LONG bottom = origin.y + std::lround(template_.y * units_.y);
-  const QPoint desktop = win::DesktopOrigin();
-  QRect rect(QPoint(desktop.x() + left, desktop.y() - bottom - widget_->height()), widget_->size());
+  QRect rect(win::QtGlobalOf(left, bottom + widget_->height()), widget_->size());
   widget_->setGeometry(KeptOnScreen(rect));
 }
 

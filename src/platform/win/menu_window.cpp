@@ -249,8 +249,7 @@ void MenuWindow::PopupAt(LONG x, LONG y, ULONG options) {
   if (menu == nullptr) return;
   popupOptions_ = options;
   QSize size = menu->sizeHint();
-  const QPoint origin = DesktopOrigin();
-  QPoint topLeft(origin.x() + x, origin.y() - y - size.height());
+  QPoint topLeft = QtGlobalOf(x, y + size.height());
   QRect screen = ScreenArea();
   if (screen.isValid() && (options & PU_HCONSTRAIN) != 0) {
     topLeft.setX(std::clamp(topLeft.x(), screen.left(), screen.right() + 1 - size.width()));

@@ -147,8 +147,7 @@ class DesktopIcon : public QWidget {
     setWindowTitle(frame->windowTitle());
     setWindowIcon(frame->windowIcon());
     setFixedSize(kIconCell);
-    const QPoint origin = DesktopOrigin();
-    move(origin.x() + kIconMargin, origin.y() - kIconMargin - kIconCell.height());
+    move(QtGlobalOf(kIconMargin, kIconMargin + kIconCell.height()));
   }
 
  protected:

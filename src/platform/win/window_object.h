@@ -73,5 +73,8 @@ std::string ToCp437(const QString& text);
 // area (the screen less the desktop's panels), y up. In Qt's global coordinates that corner is
 // the area's left edge and the line just below it.
 QPoint DesktopOrigin();
+// A desktop point in Qt's global coordinates, and back.
+QPoint QtGlobalOf(LONG x, LONG y);
+POINTL DesktopPointOf(const QPoint& global);
 
 }  // namespace zyl::win

@@ -100,6 +100,17 @@ BOOL SetWindowPos(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
 }
 
 }  // namespace
+
+QPoint QtGlobalOf(LONG x, LONG y) {
+  const QPoint origin = DesktopOrigin();
+  return {origin.x() + x, origin.y() - y};
+}
+
+POINTL DesktopPointOf(const QPoint& global) {
+  const QPoint origin = DesktopOrigin();
+  return {global.x() - origin.x(), origin.y() - global.y()};
+}
+
 }  // namespace zyl::win
 
 BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
