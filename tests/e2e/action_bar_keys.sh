@@ -4,12 +4,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-pid=
-wm_pid=
-trap 'kill $pid $wm_pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 
 exit_by_keys() {  # how the bar is reached: the xdotool key for it
   printf '[Zyloran]\nAboutActive:=0\\0\n' >ZYLORAN.INI

@@ -4,9 +4,7 @@
 set -euo pipefail
 binary_dir=$2
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'kill $session 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-session=
+make_scratch
 cmake --install "$binary_dir" --prefix "$work/usr" >/dev/null
 export HOME=$work/home PATH=$work/usr/bin:$PATH
 unset XDG_CONFIG_HOME
@@ -18,7 +16,7 @@ mkdir -p ~/.config/autostart && cp "$work/usr/share/applications/zyloran.desktop
 start_x
 cd /
 openbox-session >"$work/session.log" 2>&1 &
-session=$!
+pid=$!
 
 frame=$(wait_window '^Zyloran v1.2$')
 program=$(xdotool getwindowpid "$frame")

@@ -5,12 +5,9 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
+start_in_scratch
 mkdir "$work/disk"
 printf '[Zyloran]\nSwapfile=C:\\os2\\system\nStatsType:=6133\nAboutActive:=0\n' >"$work/ZYLORAN.INI"
-cd "$work"
 HOME="$work" ZYLORAN_DRIVES="D=$work/disk" "$program" D 2>"$work/stderr" &
 pid=$!
 frame=$(wait_window '^Zyloran v1.2$')

@@ -7,11 +7,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 
 foreign=(
   $'\xEF\xBB\xBF[Zyloran]  ; my settings\r'

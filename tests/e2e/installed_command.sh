@@ -6,9 +6,7 @@
 set -euo pipefail
 binary_dir=$2
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-pid=
+make_scratch
 cmake --install "$binary_dir" --prefix "$work/usr" >/dev/null
 command=$work/usr/bin/zyloran
 mkdir "$work/home" "$work/elsewhere"

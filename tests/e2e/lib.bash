@@ -15,7 +15,23 @@ start_x() {
   return 1
 }
 
-stop_x() { kill "$xvfb_pid" 2>/dev/null || true; }
+stop_x() { kill "${xvfb_pid:-}" 2>/dev/null || true; }
+
+# A scratch directory $work, removed at exit after the program ($pid), a window manager ($wm_pid),
+# the desktop and the X server, whichever of them were started.
+make_scratch() {
+  work=$(mktemp -d)
+  pid=
+  wm_pid=
+  trap 'kill $pid $wm_pid 2>/dev/null || true; stop_desktop; stop_x; rm -rf "$work"' EXIT
+}
+
+# A scratch directory as the current one, with a private X server.
+start_in_scratch() {
+  make_scratch
+  start_x
+  cd "$work"
+}
 
 # Waits for a window whose name matches; prints its id.
 wait_window() {

@@ -7,10 +7,7 @@ program=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/lib.bash"
 seconds=${SOAK_SECONDS:-120}
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 bash "$top/bench/write_profile.sh" ZYLORAN.INI
 export XDG_RUNTIME_DIR=$work
 HOME="$work" "$program" 2>"$work/stderr" &

@@ -5,10 +5,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 HOME="$work" "$program" 2>"$work/stderr" &
 pid=$!
 

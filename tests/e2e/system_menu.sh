@@ -5,11 +5,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; [[ -n "${openbox_pid:-}" ]] && stop_desktop; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 
 mapped() { xwininfo -id "$1" | grep -q 'IsViewable'; }
 fail() {

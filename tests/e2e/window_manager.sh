@@ -7,12 +7,8 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; stop_desktop; stop_x; rm -rf "$work"' EXIT
-start_x
+start_in_scratch
 start_desktop
-cd "$work"
 export XDG_RUNTIME_DIR=$work
 printf '[Zyloran]\nSwapfile=C:\\NOWHERE\n' >ZYLORAN.INI
 HOME="$work" "$program" 2>"$work/stderr" &

@@ -5,12 +5,7 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
-work=$(mktemp -d)
-pid=
-wm_pid=
-trap 'kill $pid $wm_pid 2>/dev/null || true; stop_x; rm -rf "$work"' EXIT
-start_x
-cd "$work"
+start_in_scratch
 band=40
 sed "s|<bottom>0</bottom>|<bottom>$band</bottom>|" /etc/xdg/openbox/rc.xml >"$work/rc.xml"
 openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
