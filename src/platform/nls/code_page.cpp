@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace zyl::nls {
@@ -45,12 +46,6 @@ char Cp437OfUnicode(CodePoint c) {
   return found != table.end() && found->first == c ? static_cast<char>(found->second) : '?';
 }
 
-namespace {
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-}  // namespace
-
 void AppendAsUtf8(std::string& out, unsigned char cp437) {
   const CodePoint c = UnicodeOfCp437(cp437);
   if (c < 0x80) {
@@ -65,6 +60,18 @@ void AppendAsUtf8(std::string& out, unsigned char cp437) {
   }
 }
 
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+struct DecodedCharacter {
+  char cp437;  // '?' for a character code page 437 cannot hold
+  std::size_t length;
+};
+
+// The UTF-8 sequence at text[i] as a code page 437 byte; nullopt when no well-formed sequence
+// starts there.
 std::optional<DecodedCharacter> DecodeUtf8At(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t length = 0;
@@ -89,15 +96,26 @@ std::optional<DecodedCharacter> DecodeUtf8At(std::string_view text, std::size_t 
   return DecodedCharacter{Cp437OfUnicode(c), length};
 }
 
+}  // namespace
+
+// Runs of ASCII are copied whole.
+void AppendCp437OfUtf8(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto upper = static_cast<std::size_t>(
+        std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), IsAscii) -
+        text.begin());
+    out.append(text.substr(i, upper - i));
+    if (upper == text.size()) return;
+    const std::optional<DecodedCharacter> decoded = DecodeUtf8At(text, upper);
+    out += decoded ? decoded->cp437 : text[upper];
+    i = upper + (decoded ? decoded->length : 1);
+  }
+}
+
 std::string Cp437FromUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::optional<DecodedCharacter> decoded =
-        static_cast<unsigned char>(text[i]) >= 0x80 ? DecodeUtf8At(text, i) : std::nullopt;
-    out += decoded ? decoded->cp437 : text[i];
-    i += decoded ? decoded->length : 1;
-  }
+  AppendCp437OfUtf8(out, text);
   return out;
 }
 

@@ -55,27 +55,31 @@ std::optional<Escape> EscapeAt(std::string_view text, std::size_t i) {
 // How the bytes that are not escapes read: as they are, or as UTF-8 text.
 enum class Literals { kBytes, kUtf8 };
 
+// Runs between escapes are copied whole; as UTF-8 text, a byte that starts no UTF-8 sequence is
+// code page 437 already, as older files hold it.
 std::string Unescape(std::string_view text, Literals literals) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c != '\\' && static_cast<unsigned char>(c) < 0x80;
-  });
-  if (plain) return std::string(text);
   std::string bytes;
   bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (const std::optional<Escape> escape = text[i] == '\\' ? EscapeAt(text, i) : std::nullopt) {
-      bytes += escape->byte;
-      i += escape->length;
+  const auto appendRun = [&](std::string_view run) {
+    if (literals == Literals::kUtf8) {
+      nls::AppendCp437OfUtf8(bytes, run);
+    } else {
+      bytes.append(run);
+    }
+  };
+  std::size_t runFrom = 0;
+  for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+    const std::optional<Escape> escape = EscapeAt(text, i);
+    if (!escape) {
+      ++i;
       continue;
     }
-    // A byte that starts no UTF-8 sequence is code page 437 already, as older files hold it.
-    const std::optional<nls::DecodedCharacter> character =
-        literals == Literals::kUtf8 && static_cast<unsigned char>(text[i]) >= 0x80
-            ? nls::DecodeUtf8At(text, i)
-            : std::nullopt;
-    bytes += character ? character->cp437 : text[i];
-    i += character ? character->length : 1;
+    appendRun(text.substr(runFrom, i - runFrom));
+    bytes += escape->byte;
+    i += escape->length;
+    runFrom = i;
   }
+  appendRun(text.substr(runFrom));
   return bytes;
 }
 
