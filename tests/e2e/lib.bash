@@ -1,19 +1,8 @@
 # Shared steps of the end-to-end tests: a private X server, the program in a fresh directory.
-# An X server on a display it chose itself as free, so that tests running side by side never
-# share one.
-start_x() {
-  local displayfile
-  displayfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [[ -s "$displayfile" ]] && break; sleep 0.1; done
-  DISPLAY=":$(cat "$displayfile")"
-  export DISPLAY
-  rm -f "$displayfile"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "Xvfb did not start"
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.bash"
+
+# A private X server, so that tests running side by side never share one.
+start_x() { start_xvfb -screen 0 1024x768x24 -noreset; }
 
 stop_x() { kill "${xvfb_pid:-}" 2>/dev/null || true; }
 
