@@ -67,8 +67,7 @@ void DrawBarLabel(HPS hps, LONG color, const char* label) {
 void DrawNoReadingBar(HPS hps, SHORT statistic) {
   DrawBarFrame(hps, kNoReadingColor);
   char szBuffer[128] = {};
-  std::snprintf(szBuffer, sizeof szBuffer, kNoReadingLabel,
-                static_cast<char>('C' + statistic - kFirstDriveStatistic));
+  std::snprintf(szBuffer, sizeof szBuffer, kNoReadingLabel, DriveLetterOf(statistic));
   DrawBarLabel(hps, kNoReadingColor, szBuffer);
 }
 

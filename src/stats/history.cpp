@@ -52,8 +52,8 @@ LevelRule RuleOf(int statistic) {
 
 // Drive statistic 6 (D) and on are recorded only up to the highest drive.
 bool IsRecorded(int statistic) {
-  return statistic <= kFirstDriveStatistic || statistic - kFirstDriveStatistic + kDriveNumberOfC <=
-                                                  HighDriveLetter.load(std::memory_order_relaxed);
+  return statistic <= kFirstDriveStatistic ||
+         DriveNumberOf(statistic) <= HighDriveLetter.load(std::memory_order_relaxed);
 }
 
 void ShiftHistory(int statistic) {
@@ -65,8 +65,7 @@ void ShiftHistory(int statistic) {
 
 // The part of the drive in use; a drive that cannot be read records no reading.
 float DriveInUse(int statistic) {
-  const auto drive = static_cast<SHORT>(statistic - kFirstDriveStatistic + kDriveNumberOfC);
-  const float percentFree = ComputeFree(drive, 0);
+  const float percentFree = ComputeFree(DriveNumberOf(statistic), 0);
   if (IsNoReading(statistic, percentFree)) {
     return kDriveNotReady;
   }

@@ -59,8 +59,7 @@ void DrawHistoryGraph(HPS hps, int statistic) {
 // The line of a drive that cannot be read has no figure, so that it cannot pass for a full one.
 void DrawNoReadingLine(HPS hps, SHORT statistic) {
   char text[32] = {};
-  std::snprintf(text, sizeof text, kNoReadingLine,
-                static_cast<char>('C' + statistic - kFirstDriveStatistic));
+  std::snprintf(text, sizeof text, kNoReadingLine, DriveLetterOf(statistic));
   GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(std::strlen(text)), text);
 }
 

@@ -164,7 +164,6 @@ float MemoryFraction(int statistic) {
 }
 
 SHORT MeasureDriveLevel(int statistic) {
-  const int drive = statistic - kFirstDriveStatistic;
   return static_cast<SHORT>(
-      ComputeFree(static_cast<SHORT>(kDriveNumberOfC + drive), static_cast<SHORT>(drive)));
+      ComputeFree(DriveNumberOf(statistic), static_cast<SHORT>(statistic - kFirstDriveStatistic)));
 }

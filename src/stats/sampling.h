@@ -7,6 +7,14 @@
 constexpr int kFirstDriveStatistic = 5;
 constexpr int kDriveNumberOfC = 3;
 
+// The drive number (C is 3) and the letter of drive statistic 5..14.
+constexpr SHORT DriveNumberOf(int statistic) {
+  return static_cast<SHORT>(statistic - kFirstDriveStatistic + kDriveNumberOfC);
+}
+constexpr char DriveLetterOf(int statistic) {
+  return static_cast<char>('C' + statistic - kFirstDriveStatistic);
+}
+
 // What ComputeFree returns for a drive that cannot be read; no real percentage is below 0.
 constexpr float kDriveNotReady = -1.0F;
 
