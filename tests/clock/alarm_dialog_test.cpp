@@ -10,6 +10,7 @@
 
 #include "core/ids.h"
 #include "core/state.h"
+#include "dialog_text.h"
 #include "platform/dlg.h"
 #include "platform/testing/dlg_seams.h"
 #include "platform/testing/win_seams.h"
@@ -31,11 +32,7 @@ constexpr ULONG kMessage = 15014;
 // Given by the hook after "~Set": the result only when "~Set" left the dialog open.
 constexpr ULONG kStayedOpen = 99;
 
-std::string ItemText(HWND dialog, ULONG id) {
-  char text[64];
-  WinQueryDlgItemText(dialog, id, sizeof(text), text);
-  return text;
-}
+using zyl::testing::ItemText;
 
 bool IsChecked(HWND dialog, ULONG id) {
   return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;

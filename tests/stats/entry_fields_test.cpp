@@ -13,6 +13,7 @@
 
 #include "core/ids.h"
 #include "core/state.h"
+#include "dialog_text.h"
 #include "platform/dlg.h"
 #include "platform/testing/dlg_seams.h"
 #include "platform/testing/win_seams.h"
@@ -29,11 +30,7 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 constexpr ULONG kSwapEntry = 7605;
 constexpr ULONG kDriveEntry = 7606;
 
-std::string ItemText(HWND dialog, ULONG id) {
-  char text[300];
-  WinQueryDlgItemText(dialog, id, sizeof(text), text);
-  return text;
-}
+using zyl::testing::ItemText;
 
 void Type(HWND dialog, const char* text) {
   for (const char* c = text; *c != '\0'; ++c) {

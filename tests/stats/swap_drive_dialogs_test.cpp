@@ -12,6 +12,7 @@
 
 #include "core/ids.h"
 #include "core/state.h"
+#include "dialog_text.h"
 #include "platform/dlg.h"
 #include "platform/dos.h"
 #include "platform/testing/dlg_seams.h"
@@ -31,11 +32,7 @@ void SetField(UCHAR* field, std::size_t size, const char* text) {
   field[size - 1] = 0;
 }
 
-std::string ItemText(HWND dialog, ULONG id) {
-  char text[300];
-  WinQueryDlgItemText(dialog, id, sizeof(text), text);
-  return text;
-}
+using zyl::testing::ItemText;
 
 class StartupDialogTest : public ::testing::Test {
  protected:
