@@ -37,6 +37,17 @@ void DeepStackBody(ULONG) {
   runs.fetch_add(1);
 }
 
+// Two kinds of run that note their host threads; a param of 1 holds the run until released.
+std::set<std::thread::id> hostsOfKind[2];
+
+void NoteHostOfKind(int kind, ULONG param) {
+  while (param == 1 && !release.load()) std::this_thread::yield();
+  std::lock_guard<std::mutex> lock(seenMutex);
+  hostsOfKind[kind].insert(std::this_thread::get_id());
+}
+void FirstKindBody(ULONG param) { NoteHostOfKind(0, param); }
+void SecondKindBody(ULONG param) { NoteHostOfKind(1, param); }
+
 void BlockedBody(ULONG) {
   while (!release.load()) std::this_thread::yield();
   runs.fetch_add(1);
@@ -50,6 +61,7 @@ class LogicalThreads : public testing::Test {
     release = false;
     std::lock_guard<std::mutex> lock(seenMutex);
     hostThreads.clear();
+    for (auto& hosts : hostsOfKind) hosts.clear();
   }
   void TearDown() override {
     release = true;
@@ -72,6 +84,26 @@ TEST_F(LogicalThreads, EachRunsItsBodyOnceOnAReusedHostThread) {
   EXPECT_EQ(tids.count(0), 0U);
   std::lock_guard<std::mutex> lock(seenMutex);
   EXPECT_EQ(hostThreads.size(), 1U) << "a fresh host thread for every run";
+}
+
+// Each host thread keeps the font and glyph caches of the bodies it ran: a body that comes back
+// goes to the thread it ran on before, even when another thread is idle first.
+TEST_F(LogicalThreads, ABodyReturnsToTheHostThreadItRanOn) {
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, FirstKindBody, 1, 0, 8192), NO_ERROR);
+  ASSERT_EQ(DosCreateThread(&tid, SecondKindBody, 0, 0, 8192), NO_ERROR);
+  release = true;
+  ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(DosCreateThread(&tid, SecondKindBody, 0, 0, 8192), NO_ERROR);
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+    ASSERT_EQ(DosCreateThread(&tid, FirstKindBody, 0, 0, 8192), NO_ERROR);
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+  }
+  std::lock_guard<std::mutex> lock(seenMutex);
+  EXPECT_EQ(hostsOfKind[0].size(), 1U);
+  EXPECT_EQ(hostsOfKind[1].size(), 1U);
+  EXPECT_NE(*hostsOfKind[0].begin(), *hostsOfKind[1].begin());
 }
 
 TEST_F(LogicalThreads, SmallStackRequestsGetEnoughForDrawing) {

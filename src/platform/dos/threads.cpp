@@ -33,6 +33,7 @@ struct Run {
 struct HostThread {
   std::size_t stackBytes = 0;
   std::optional<Run> run;  // set while a body is given to this thread or running on it
+  PFNTHREAD lastBody = nullptr;
   std::condition_variable wake;
 };
 
@@ -42,10 +43,11 @@ class ThreadPool {
     HostThread* host = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      host = IdleThreadWith(stackBytes);
+      host = IdleThreadFor(run.body, stackBytes);
       if (host == nullptr) host = Spawn(stackBytes);
       if (host == nullptr) return ERROR_MAX_THRD_REACHED;
       host->run = run;
+      host->lastBody = run.body;
       ++running_;
       started_.fetch_add(1, std::memory_order_relaxed);
       *tid = NextTid();
@@ -98,11 +100,15 @@ class ThreadPool {
     }
   }
 
-  HostThread* IdleThreadWith(std::size_t stackBytes) {
+  // The thread that last ran the same body, where its font and glyph caches already are.
+  HostThread* IdleThreadFor(PFNTHREAD body, std::size_t stackBytes) {
+    HostThread* idle = nullptr;
     for (HostThread* host : threads_) {
-      if (!host->run && host->stackBytes >= stackBytes) return host;
+      if (host->run || host->stackBytes < stackBytes) continue;
+      if (host->lastBody == body) return host;
+      if (idle == nullptr) idle = host;
     }
-    return nullptr;
+    return idle;
   }
 
   // Host threads are detached and never freed, so nothing waits for them when the process ends.
