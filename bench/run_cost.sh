@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The run cost of Zyloran beside the programs a user would pick instead, all on one private Xvfb:
 # CPU to the nanosecond (schedstat of every thread), thread switches, bytes written to the X
-# server, peak RSS and private memory; for Zyloran also the first planet frame and the clock's
-# phase, both seen in the X server's own framebuffer. Three rounds of 60 s after a 5 s start,
+# server, peak RSS, private memory (the dirty pages only the program holds: its heap, stacks and
+# written data) and apart the clean private pages (library and font pages that no other process
+# happens to map just then, so they depend on what else runs); for Zyloran also the first planet
+# frame and the clock's phase, both seen in the X server's own framebuffer. Three rounds of 60 s after a 5 s start,
 # median and range, and Zyloran's ratio to each peer.
 #   bash bench/run_cost.sh [path/to/zyloran]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$top/build/src/zyloran}")  # each program starts in its own directory
+# A program just linked has its pages dirty in the page cache until they are written back, and
+# they would count as its private dirty memory.
+sync "$program"
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_PER_ROUND:-60}
 warmup=5
@@ -59,7 +64,7 @@ switches() {  # the program's own: it gave up the CPU (preemption by others is t
 }
 written() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io"; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
-private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
+rollup_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/smaps_rollup"; }
 
 ms_since() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.0f", (b - a) * 1000}'; }
 
@@ -103,7 +108,7 @@ watch_zyloran() {  # start-ns seconds; prints "status-ms first-ms phase-median p
 }
 
 # Runs one program; prints "cpu_ms_per_min peak_mb private_mb threads switches_per_s
-# kb_per_s first_frame_ms status_ms phase_median_ms phase_max_ms".
+# kb_per_s first_frame_ms status_ms phase_median_ms phase_max_ms clean_private_mb".
 measure() {  # name window-name-pattern command...
   local name=$1 pattern=$2
   shift 2
@@ -124,13 +129,14 @@ measure() {  # name window-name-pattern command...
   if ! kill -0 "$pid" 2>/dev/null; then
     # It ended before its time: no figures of this round.
     echo "$name ended before the end of its round" >&2
-    echo "NA NA NA NA NA NA NA NA NA NA"
+    echo "NA NA NA NA NA NA NA NA NA NA NA"
     return
   fi
   c1=$(cpu_ns "$pid") s1=$(switches "$pid") w1=$(written "$pid")
-  local peak private threads
+  local peak private clean threads
   peak=$(status_kb "$pid" VmHWM)
-  private=$(private_kb "$pid")
+  private=$(rollup_kb "$pid" Private_Dirty)
+  clean=$(rollup_kb "$pid" Private_Clean)
   threads=$(status_kb "$pid" Threads)
   [[ -z "$watcher" ]] || wait "$watcher"
   kill "$pid" 2>/dev/null || true
@@ -139,12 +145,12 @@ measure() {  # name window-name-pattern command...
   if [[ "$name" == zyloran ]]; then
     watch="${seen[1]} ${seen[0]} ${seen[2]} ${seen[3]}"
   else
-    watch="${seen[0]} NA NA NA"
+    watch="${seen[0]:-NA} NA NA NA"
   fi
   awk -v c="$((c1 - c0))" -v sw="$((s1 - s0))" -v w="$((w1 - w0))" -v s="$seconds" -v p="$peak" \
-    -v pr="$private" -v t="$threads" -v ff="$watch" \
-    'BEGIN {printf "%.1f %.1f %.1f %d %.1f %.2f %s\n", c / 1e6 * 60 / s, p / 1024, pr / 1024, t,
-      sw / s, w / 1024 / s, ff}'
+    -v pr="$private" -v cl="$clean" -v t="$threads" -v ff="$watch" \
+    'BEGIN {printf "%.1f %.1f %.1f %d %.1f %.2f %s %.1f\n", c / 1e6 * 60 / s, p / 1024, pr / 1024, t,
+      sw / s, w / 1024 / s, ff, cl / 1024}'
 }
 
 declare -A results
@@ -174,12 +180,13 @@ median_range() {  # column files...
 }
 median() { median_range "$@" | awk '{print $1}'; }
 
-printf '\n%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' program "CPU ms/min" "peak RSS MB" \
-  "private MB" threads "own switches/s" "KB/s written" "first ms"
+printf '\n%-12s %-18s %-16s %-16s %-18s %-8s %-16s %-16s %-10s\n' program "CPU ms/min" "peak RSS MB" \
+  "private MB" "clean private MB" threads "own switches/s" "KB/s written" "first ms"
 for p in "${peers[@]}"; do
   files=("$work"/r*."$p")
-  printf '%-12s %-18s %-16s %-16s %-8s %-16s %-16s %-10s\n' "$p" "$(median_range 1 "${files[@]}")" \
-    "$(median_range 2 "${files[@]}")" "$(median_range 3 "${files[@]}")" "$(median 4 "${files[@]}")" \
+  printf '%-12s %-18s %-16s %-16s %-18s %-8s %-16s %-16s %-10s\n' "$p" "$(median_range 1 "${files[@]}")" \
+    "$(median_range 2 "${files[@]}")" "$(median_range 3 "${files[@]}")" \
+    "$(median_range 11 "${files[@]}")" "$(median 4 "${files[@]}")" \
     "$(median_range 5 "${files[@]}")" "$(median_range 6 "${files[@]}")" "$(median 7 "${files[@]}")"
 done
 echo
@@ -197,11 +204,12 @@ z=$(median 1 "$work"/r*.zyloran)
 conky=$(median 1 "$work"/r*.conky-0.25s)
 echo
 awk -v z="$z" -v c="$conky" -v p="$(median 2 "$work"/r*.zyloran)" -v pr="$(median 3 "$work"/r*.zyloran)" \
+  -v cl="$(median 11 "$work"/r*.zyloran)" \
   -v sw="$(median 5 "$work"/r*.zyloran)" -v kb="$(median 6 "$work"/r*.zyloran)" \
   -v f="$(median 7 "$work"/r*.zyloran)" -v s="$(median 8 "$work"/r*.zyloran)" \
   -v ph="$(median 9 "$work"/r*.zyloran)" -v pm="$(median 10 "$work"/r*.zyloran)" 'BEGIN {
   printf "Zyloran: CPU %.2f of conky at 0.25 s (goal <= 0.35)\n", (c > 0 ? z / c : 0)
   printf "Zyloran: %s KB/s written (goal <= 10), %s thread switches/s (goal <= 8)\n", kb, sw
-  printf "Zyloran: peak RSS %s MB (goal <= 30), private %s MB (goal <= 5)\n", p, pr
+  printf "Zyloran: peak RSS %s MB (goal <= 30), private %s MB (goal <= 5), clean private %s MB\n", p, pr, cl
   printf "Zyloran: the seconds change %s ms after the wall-clock second (median), at most %s (goal <= 20)\n", ph, pm
   printf "Zyloran: status dialog %s ms, first planet frame %s ms after start\n", s, f}'
