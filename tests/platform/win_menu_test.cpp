@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QToolButton>
 
 #include "platform/win/help_hook.h"
 #include "win_fixture.h"
@@ -319,6 +321,25 @@ TEST_F(MenuTest, FontParameterLettersTheActionBarItsSubmenusAndTheTitleBar) {
   ASSERT_TRUE(WinSetPresParam(title, PP_FONTNAMESIZE, sizeof kTitle, (PVOID)kTitle));
   EXPECT_EQ(WidgetOf(title)->font().pointSize(), 10);
   EXPECT_EQ(WidgetOf(title)->font().families().value(0), "DejaVu Sans");
+}
+
+// The extension button's icon is read only when it is drawn, and then it is the style's own.
+TEST_F(MenuTest, ItemsThatDoNotFitShowTheExtensionButtonWithTheStylesOwnIcon) {
+  const char kLarge[] = "24.Tms Rmn";
+  ASSERT_TRUE(WinSetPresParam(menu_, PP_FONTNAMESIZE, sizeof kLarge, (PVOID)kLarge));
+  auto* bar = qobject_cast<QMenuBar*>(WidgetOf(menu_));
+  ASSERT_NE(bar, nullptr);
+  auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(extension, nullptr);
+  EXPECT_TRUE(extension->isVisibleTo(bar));
+
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  const QIcon own =
+      style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, bar);
+  const QImage shown = extension->icon().pixmap(extension->iconSize()).toImage();
+  EXPECT_FALSE(shown.isNull());
+  EXPECT_EQ(shown, own.pixmap(extension->iconSize()).toImage());
 }
 
 TEST_F(MenuTest, F1AsksForHelpOnTheFrameOrTheHighlightedItem) {

@@ -19,6 +19,7 @@
 
 #include "platform/dlg.h"
 #include "platform/dlg/dialog_parts.h"
+#include "platform/gpi/bitmap_file.h"
 #include "platform/win.h"
 
 namespace zyl::dlg {
@@ -130,7 +131,7 @@ QColor Foreground(const DialogControl& control) {
 QImage DecodeBitmap(ULONG id) {
   const res::Binary* bitmap = res::FindBitmap(id);
   if (bitmap == nullptr) return {};
-  return QImage::fromData(bitmap->data, static_cast<int>(bitmap->size), "BMP");
+  return gpi::ReadBitmapFile(*bitmap);
 }
 
 QImage DecodeIcon(ULONG id) {
@@ -138,7 +139,7 @@ QImage DecodeIcon(ULONG id) {
   if (images.empty()) return {};
   QImage best;
   for (const res::Binary& image : images) {
-    QImage decoded = QImage::fromData(image.data, static_cast<int>(image.size), "BMP");
+    QImage decoded = gpi::ReadBitmapFile(image);
     if (best.isNull() || std::abs(decoded.width() - kPreferredIconSize) <
                              std::abs(best.width() - kPreferredIconSize)) {
       best = decoded;

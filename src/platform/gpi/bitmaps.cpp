@@ -1,5 +1,8 @@
 // Memory device contexts, bitmaps from the program's resources, and bit-block transfer.
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/gpi.h"
+#include "platform/gpi/bitmap_file.h"
 #include "platform/gpi/presentation_space.h"
 #include "platform/resources.h"
 #include "platform/win/layer.h"
@@ -136,13 +140,27 @@ void DecodeRow(const BmpLayout& layout, const std::vector<QRgb>& palette, const 
   }
 }
 
+}  // namespace
+
+// Told the format and not to detect one, the reader asks no image plugin: each would be loaded
+// only to say that it does not read BMP.
+QImage ReadBitmapFile(const res::Binary& file) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data),
+                                             static_cast<qsizetype>(file.size));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "bmp");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+namespace {
+
 // The planets' frames are small uncompressed files: read straight from the resource data, as
 // every run loads them afresh. Other kinds go through the general image reader.
 QImage DecodeBmp(const res::Binary& file) {
   const std::optional<BmpLayout> layout = LayoutOf(file);
   if (!layout) {
-    return QImage::fromData(file.data, static_cast<int>(file.size), "BMP")
-        .convertToFormat(QImage::Format_RGB32);
+    return ReadBitmapFile(file).convertToFormat(QImage::Format_RGB32);
   }
   const std::vector<QRgb> palette = PaletteOf(*layout);
   QImage image(layout->width, layout->height, QImage::Format_RGB32);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/gpi/bitmap_file.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/frame_widgets.h"
@@ -42,8 +43,7 @@ bool FindClass(PCSZ name, WindowClass* found) {
 QIcon IconFromResources(ULONG id) {
   QIcon icon;
   for (const res::Binary& image : res::FindIconImages(id)) {
-    QImage picture = QImage::fromData(image.data, static_cast<int>(image.size), "BMP")
-                         .convertToFormat(QImage::Format_ARGB32);
+    QImage picture = gpi::ReadBitmapFile(image).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
       for (int x = 0; x < picture.width(); ++x) {

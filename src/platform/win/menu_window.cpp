@@ -18,6 +18,7 @@
 #include "platform/win/frame.h"
 #include "platform/win/frame_widgets.h"
 #include "platform/win/layer.h"
+#include "platform/win/standard_icons.h"
 
 namespace zyl::win {
 namespace {
@@ -111,6 +112,7 @@ QRect ScreenArea() {
 std::shared_ptr<MenuWindow> MenuWindow::CreateActionBar(QWidget* frameWidget,
                                                         const res::Menu& menu) {
   auto window = std::make_shared<MenuWindow>();
+  DeferStandardIcons();
   auto* bar = new QMenuBar(frameWidget);
   bar->setNativeMenuBar(false);
   auto* style = new ActionBarStyle;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gpi/bitmap_file.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 #include "platform/win/frame.h"
@@ -36,8 +37,7 @@ HPOINTER AddPointer(const QCursor& cursor) {
 }
 
 QCursor CursorFromBitmap(const res::Binary& file) {
-  QImage image = QImage::fromData(file.data, static_cast<int>(file.size), "BMP")
-                     .convertToFormat(QImage::Format_ARGB32);
+  QImage image = gpi::ReadBitmapFile(file).convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
