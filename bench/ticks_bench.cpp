@@ -1,8 +1,8 @@
 // Whole animation ticks as the window thread serves them: the tick dispatched to the client
-// window, the run on its pool thread, the window thread's wait for it and the flush to the X
-// server, with a round trip so that the server has taken every request. CPU of all threads per
-// tick, and the bytes written per tick. Run on a real X server with bench/ticks_on_x.sh; on the
-// offscreen platform it leaves out the X server.
+// window, the run on its pool thread and its drawing put on the X server, with a round trip so that
+// the server has taken every request. CPU of all threads per tick, and the bytes written per tick.
+// Run on a real X server with bench/ticks_on_x.sh; on the offscreen platform it leaves out the X
+// server.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -14,7 +14,6 @@
 #include "bench_window.h"
 #include "core/ids.h"
 #include "core/state.h"
-#include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "shell/client_window.h"
@@ -77,7 +76,6 @@ void BM_WholeTick(benchmark::State& state) {
   for (auto _ : state) {
     Tick(ID_TIMER_PLANETS);
     if (++tick % kTicksPerSecond == 0) Tick(ID_TIMER_STATS);
-    zyl::gpi::AwaitRunsAndFlush();
     zyl::testing::WaitForThreads();
     zyl::testing::PumpMessages();
     RoundTrip();

@@ -1,20 +1,26 @@
 // Logical threads of the platform on a small pool of reused host threads: Qt keeps its font and
 // glyph caches per host thread, so a fresh host thread for every tick would rebuild them each run.
+// Runs started together (the ticks of timers due at once) follow one another on one host thread,
+// which wakes once for them; a run about to wait gives the runs queued behind it to others.
 #include "platform/dos/threads.h"
 
 #include <pthread.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/gpi/presentation_space.h"
+#include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 
 namespace {
@@ -24,32 +30,52 @@ namespace {
 constexpr std::size_t kMinimumStackBytes = 2 * 1024 * 1024;
 constexpr std::size_t kMaxHostThreads = 16;
 constexpr TID kFirstWorkerTid = 2;  // 1 is the window thread
+// A run started this soon after the one a host thread is running counts as started with it,
+// and waits at most this long for it to end before another host thread takes it.
+constexpr std::chrono::milliseconds kStartedTogether{4};
+
+using Steady = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the hand-off timer
 
 struct Run {
   PFNTHREAD body;
   ULONG param;
 };
 
+struct QueuedRun {
+  Run run;
+  Steady::time_point handOffBy;
+};
+
 struct HostThread {
   std::size_t stackBytes = 0;
   std::optional<Run> run;  // set while a body is given to this thread or running on it
   PFNTHREAD lastBody = nullptr;
+  Steady::time_point runStarted;
+  bool runWaits = false;         // the running body is waiting: nothing more queues behind it
+  std::deque<QueuedRun> queued;  // runs started together with this one, to follow it
   std::condition_variable wake;
 };
+
+thread_local HostThread* currentHost = nullptr;
 
 class ThreadPool {
  public:
   APIRET Start(Run run, std::size_t stackBytes, TID* tid) {
+    const Steady::time_point now = Steady::now();
     HostThread* host = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      host = IdleThreadFor(run.body, stackBytes);
-      if (host == nullptr) host = Spawn(stackBytes);
+      HostThread* running = RunningSince(now, stackBytes);
+      if (running != nullptr && ArmHandOff(now + kStartedTogether)) {
+        running->queued.push_back({run, now + kStartedTogether});
+        ++queuedRuns_;
+        ++running_;
+        *tid = NextTid();
+        return NO_ERROR;
+      }
+      host = Give(run, stackBytes, now);
       if (host == nullptr) return ERROR_MAX_THRD_REACHED;
-      host->run = run;
-      host->lastBody = run.body;
       ++running_;
-      started_.fetch_add(1, std::memory_order_relaxed);
       *tid = NextTid();
     }
     // Woken after the lock is free, so the host thread does not wake only to wait for it.
@@ -57,7 +83,18 @@ class ThreadPool {
     return NO_ERROR;
   }
 
-  std::uint64_t Started() const { return started_.load(std::memory_order_relaxed); }
+  // The calling run is about to wait: what was queued behind it goes to other host threads.
+  void HandOffQueuedRuns() {
+    HostThread* self = currentHost;
+    if (self == nullptr) return;
+    std::vector<HostThread*> woken;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      self->runWaits = true;
+      HandOff(*self, Steady::time_point::max(), woken);
+    }
+    for (HostThread* host : woken) host->wake.notify_one();
+  }
 
   bool WaitIdle(int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -81,16 +118,25 @@ class ThreadPool {
   }
 
   void Serve(HostThread* host) {
+    currentHost = host;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       host->wake.wait(lock, [host] { return host->run.has_value(); });
       const Run run = *host->run;
       lock.unlock();
+      zyl::gpi::RunStarts();
       run.body(run.param);
-      // What the run drew through a PS it keeps goes to the screen now that the run is whole.
-      zyl::gpi::HandOverRunDrawing();
+      zyl::gpi::RunEnds();
       lock.lock();
       host->run.reset();
+      host->runWaits = false;
+      if (!host->queued.empty()) {
+        host->run = host->queued.front().run;
+        host->lastBody = host->run->body;
+        host->queued.pop_front();
+        host->runStarted = Steady::now();
+        if (--queuedRuns_ == 0) DisarmHandOff();
+      }
       if (--running_ == 0) {
         // Woken after the lock is free, so the waiter does not wake only to wait for it.
         lock.unlock();
@@ -98,6 +144,92 @@ class ThreadPool {
         lock.lock();
       }
     }
+  }
+
+  // A host thread running a body that began within kStartedTogether and is not waiting.
+  HostThread* RunningSince(Steady::time_point now, std::size_t stackBytes) {
+    for (HostThread* host : threads_) {
+      if (host->run && !host->runWaits && host->stackBytes >= stackBytes &&
+          now - host->runStarted <= kStartedTogether) {
+        return host;
+      }
+    }
+    return nullptr;
+  }
+
+  // Queued runs due for hand-off by the given time go to other host threads, which the caller
+  // wakes. A run no host thread can be spared for follows the run ahead of it after all.
+  void HandOff(HostThread& from, Steady::time_point dueBy, std::vector<HostThread*>& woken) {
+    for (auto it = from.queued.begin(); it != from.queued.end();) {
+      HostThread* host =
+          it->handOffBy <= dueBy ? Give(it->run, from.stackBytes, Steady::now()) : nullptr;
+      if (host == nullptr) {
+        if (it->handOffBy <= dueBy) it->handOffBy = Steady::time_point::max();
+        ++it;
+        continue;
+      }
+      woken.push_back(host);
+      it = from.queued.erase(it);
+      if (--queuedRuns_ == 0) DisarmHandOff();
+    }
+  }
+
+  // The hand-off timer wakes a watcher only when a run has waited too long behind another.
+  bool ArmHandOff(Steady::time_point at) {
+    if (timerFd_ < 0 && !StartWatcher()) return false;
+    if (at >= armedFor_) return true;
+    armedFor_ = at;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(ns.count() / 1'000'000'000);
+    when.it_value.tv_nsec = static_cast<long>(ns.count() % 1'000'000'000);
+    return timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
+  }
+
+  void DisarmHandOff() {
+    if (armedFor_ == Steady::time_point::max()) return;
+    armedFor_ = Steady::time_point::max();
+    const itimerspec never{};
+    timerfd_settime(timerFd_, 0, &never, nullptr);
+  }
+
+  bool StartWatcher() {
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (timerFd_ < 0) return false;
+    std::thread([this] { WatchHandOffs(); }).detach();
+    return true;
+  }
+
+  void WatchHandOffs() {
+    for (;;) {
+      std::uint64_t expirations = 0;
+      if (read(timerFd_, &expirations, sizeof expirations) < 0) continue;
+      std::vector<HostThread*> woken;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armedFor_ = Steady::time_point::max();
+        const Steady::time_point now = Steady::now();
+        Steady::time_point next = Steady::time_point::max();
+        const std::vector<HostThread*> hosts = threads_;  // a hand-off may add host threads
+        for (HostThread* host : hosts) {
+          HandOff(*host, now, woken);
+          for (const QueuedRun& queued : host->queued) next = std::min(next, queued.handOffBy);
+        }
+        if (next != Steady::time_point::max()) ArmHandOff(next);
+      }
+      for (HostThread* host : woken) host->wake.notify_one();
+    }
+  }
+
+  // An idle host thread, or a new one, with the run given to it; the caller wakes it.
+  HostThread* Give(Run run, std::size_t stackBytes, Steady::time_point now) {
+    HostThread* host = IdleThreadFor(run.body, stackBytes);
+    if (host == nullptr) host = Spawn(stackBytes);
+    if (host == nullptr) return nullptr;
+    host->run = run;
+    host->lastBody = run.body;
+    host->runStarted = now;
+    return host;
   }
 
   // The thread that last ran the same body, where its font and glyph caches already are.
@@ -142,7 +274,9 @@ class ThreadPool {
   std::condition_variable idle_;
   std::vector<HostThread*> threads_;
   int running_ = 0;
-  std::atomic<std::uint64_t> started_{0};
+  int queuedRuns_ = 0;
+  int timerFd_ = -1;
+  Steady::time_point armedFor_ = Steady::time_point::max();
   TID lastTid_ = 0;
 };
 
@@ -175,6 +309,11 @@ namespace zyl::dos {
 
 bool WaitForThreadsIdle(int timeoutMs) { return Pool().WaitIdle(timeoutMs); }
 
-std::uint64_t RunsStarted() { return Pool().Started(); }
+void RunMayBlock() { Pool().HandOffQueuedRuns(); }
+
+void RunWillWait() {
+  zyl::gpi::ShowRunDrawing();
+  RunMayBlock();
+}
 
 }  // namespace zyl::dos

@@ -5,10 +5,14 @@
 
 namespace zyl::dos {
 
-// How many logical threads have been started since the process began.
-std::uint64_t RunsStarted();
-
 // Waits until no logical thread body is running, at most timeoutMs; true when all are done.
 bool WaitForThreadsIdle(int timeoutMs);
+
+// Called by a run about to call something that may block (a file system that hangs): the runs
+// queued to follow it go to other host threads.
+void RunMayBlock();
+// Called by a run about to wait (a tone, the window thread): besides, what it has drawn so far
+// goes on screen.
+void RunWillWait();
 
 }  // namespace zyl::dos

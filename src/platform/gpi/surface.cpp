@@ -8,36 +8,20 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/threads.h"
+#include "platform/gpi/presentation_space.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::gpi {
 namespace {
 
-// Long enough for a run's drawing (tens of microseconds), short enough that a run held up in a
-// message box does not hold up the window thread.
-constexpr int kRunWaitMs = 4;
-
-// The window thread waiting for its runs takes over the flushes they ask for.
-struct RunWait {
-  std::mutex mutex;
-  bool waiting = false;
-  std::vector<std::shared_ptr<Surface>> surfaces;
-  std::uint64_t runsSeen = 0;  // window thread only
-};
-
-RunWait& runWait() {
-  static auto* wait = new RunWait;  // used by host threads until the process ends
-  return *wait;
+// The surfaces the calling run handed drawing to: put on screen once, when the run is whole or
+// is about to wait.
+std::vector<std::shared_ptr<Surface>>& RunSurfaces() {
+  thread_local std::vector<std::shared_ptr<Surface>> surfaces;
+  return surfaces;
 }
 
-bool TakenByWaitingWindowThread(const std::shared_ptr<Surface>& surface) {
-  RunWait& wait = runWait();
-  std::lock_guard lock(wait.mutex);
-  if (!wait.waiting) return false;
-  wait.surfaces.push_back(surface);
-  return true;
-}
+thread_local bool inRun = false;
 
 // Rows of the rectangle in which the shown image differs from the surface, as rectangles no
 // wider than the differing pixels of their rows.
@@ -134,16 +118,37 @@ void Repaint(QWidget& window, const QRegion& region) {
   }
 }
 
+QRegion TakePending(Surface& surface) {
+  std::lock_guard lock(surface.mutex);
+  surface.flushQueued = false;
+  return std::exchange(surface.pending, QRegion());
+}
+
 void Flush(const std::shared_ptr<Surface>& surface) {
-  QRegion region;
-  {
-    std::lock_guard lock(surface->mutex);
-    region = std::exchange(surface->pending, QRegion());
-    surface->flushQueued = false;
-  }
+  const QRegion region = TakePending(*surface);
   QWidget* window = surface->widget;
   if (window == nullptr || region.isEmpty()) return;
   if (!PutThroughBackingStore(*surface, *window, region)) Repaint(*window, region);
+}
+
+void PostFlush(const std::shared_ptr<Surface>& surface) {
+  win::RunOnWindowThread([surface] { Flush(surface); }, false);
+}
+
+// From a run, while the window thread sleeps: the straight path only. What it cannot take
+// goes back to the window thread.
+void FlushFromRun(const std::shared_ptr<Surface>& surface) {
+  const QRegion region = TakePending(*surface);
+  QWidget* window = surface->widget;
+  if (window == nullptr || region.isEmpty() || PutThroughBackingStore(*surface, *window, region)) {
+    return;
+  }
+  {
+    std::lock_guard lock(surface->mutex);
+    surface->pending += region;
+    if (std::exchange(surface->flushQueued, true)) return;
+  }
+  PostFlush(surface);
 }
 
 }  // namespace
@@ -185,27 +190,33 @@ void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegio
     if (surface->flushQueued) return;
     surface->flushQueued = true;
   }
-  if (!win::IsWindowThread() && TakenByWaitingWindowThread(surface)) return;
-  win::RunOnWindowThread([surface] { Flush(surface); }, false);
+  if (inRun) {
+    RunSurfaces().push_back(surface);
+  } else {
+    PostFlush(surface);
+  }
 }
 
-void AwaitRunsAndFlush() {
-  RunWait& wait = runWait();
-  const std::uint64_t started = dos::RunsStarted();
-  if (started == wait.runsSeen) return;
-  wait.runsSeen = started;
-  {
-    std::lock_guard lock(wait.mutex);
-    wait.waiting = true;
-  }
-  dos::WaitForThreadsIdle(kRunWaitMs);
+void RunStarts() { inRun = true; }
+
+void ShowRunDrawing() {
   std::vector<std::shared_ptr<Surface>> surfaces;
-  {
-    std::lock_guard lock(wait.mutex);
-    wait.waiting = false;
-    surfaces.swap(wait.surfaces);
+  surfaces.swap(RunSurfaces());
+  if (surfaces.empty()) return;
+  const std::unique_lock screen = win::TakeScreenIfWindowThreadSleeps();
+  for (const auto& surface : surfaces) {
+    if (screen.owns_lock()) {
+      FlushFromRun(surface);
+    } else {
+      PostFlush(surface);
+    }
   }
-  for (const auto& surface : surfaces) Flush(surface);
+}
+
+void RunEnds() {
+  HandOverRunDrawing();
+  ShowRunDrawing();
+  inRun = false;
 }
 
 }  // namespace zyl::gpi

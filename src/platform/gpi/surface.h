@@ -23,8 +23,9 @@ struct Surface {
   bool alive = true;
   QRegion pending;  // image coordinates handed over and not yet put on screen
   bool flushQueued = false;
-  QPointer<QWidget> widget;                    // window thread only
-  std::unique_ptr<ServerImages> serverImages;  // window thread only
+  // Used on the window thread, or by a run holding the screen lock.
+  QPointer<QWidget> widget;
+  std::unique_ptr<ServerImages> serverImages;
 };
 
 std::shared_ptr<Surface> NewSurface(QWidget* widget);
@@ -33,12 +34,15 @@ void ResizeSurface(Surface& surface, int cx, int cy);
 void SetClientRect(Surface& surface, const QRect& platformRect);
 // After this nothing draws into the surface.
 void KillSurface(Surface& surface);
-// Asks the window thread to put the given image region on screen: the window thread that waits
-// for the runs it started does it at once, otherwise a posted flush.
+// Puts the given image region on screen: from a run, once the run is whole (or about to wait),
+// otherwise through a flush posted to the window thread.
 void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegion);
-// Window thread, before it waits for events: when it has started runs since it last came here,
-// it waits a few milliseconds for them to end and puts what they drew on screen at once.
-void AwaitRunsAndFlush();
+// Host threads, around each run. At its end the run puts its drawing on screen itself while the
+// window thread sleeps (it holds the screen lock), or else hands it to the window thread.
+void RunStarts();
+void RunEnds();
+// What the run has handed over so far goes on screen: before the run waits.
+void ShowRunDrawing();
 
 // A window that owns a surface (the frame) or is a rectangle of one (the client).
 class SurfaceWindow {

@@ -264,6 +264,7 @@ bool RunOnWindowThreadAndWait(const std::function<void()>& fn) {
   }
   Waker* w = CurrentWaker();
   if (w == nullptr || IsClosing()) return false;
+  dos::RunWillWait();
   auto call = std::make_shared<PendingCall>();
   {
     std::lock_guard lock(pendingMutex);
@@ -312,7 +313,6 @@ void RunModalLoop(const std::function<bool()>& done) {
   ModalScope scope;
   DispatchQueued();
   while (!done()) {
-    gpi::AwaitRunsAndFlush();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     DispatchQueued();
   }
@@ -325,6 +325,7 @@ using zyl::testing::ShouldFail;
 HAB WinInitialize(ULONG) {
   if (ShouldFail("WinInitialize") || !zyl::win::EnsureApplication()) return NULLHANDLE;
   if (zyl::win::CurrentWaker() == nullptr) zyl::win::theWaker.store(new zyl::win::Waker);
+  if (zyl::win::IsWindowThread()) zyl::win::HoldScreenWhileAwake();
   zyl::win::SetClosing(false);
   HAB hab = zyl::win::NewHandle();
   std::lock_guard lock(zyl::win::habMutex);
@@ -370,7 +371,6 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   zyl::win::PostedMessage message{};
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
-    zyl::gpi::AwaitRunsAndFlush();
     zyl::win::Waker* waker = zyl::win::CurrentWaker();
     if (waker != nullptr) waker->mainLoopWaiting = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,12 @@ MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool IsWindowThread();
 // Runs fn on the window thread; with wait, returns when fn has run (at once on that thread).
 void RunOnWindowThread(std::function<void()> fn, bool wait);
+// The screen lock: the window thread holds it from here on, except while its event loop sleeps.
+void HoldScreenWhileAwake();
+// Owns the lock when the window thread sleeps: the caller may then use its windows' widgets
+// and backing stores as the window thread would.
+std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps();
+
 // Nested loop on the window thread: Qt events and the layer's posted messages keep being
 // dispatched (timers tick) until done() returns true. Used by dialogs, menus and message boxes.
 void RunModalLoop(const std::function<bool()>& done);

@@ -1,0 +1,59 @@
+// The screen lock: the window thread holds it whenever it is awake and lets go only while its
+// event loop sleeps in poll. A run that takes it may put its drawing on screen itself: the
+// window thread is parked outside every Qt call until the run lets go.
+#include <QAbstractEventDispatcher>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/win/window_object.h"
+
+// After the platform's types: GLib defines TRUE and FALSE as macros.
+#include <glib.h>
+
+namespace zyl::win {
+namespace {
+
+std::mutex& screenMutex() {
+  static auto* mutex = new std::mutex;  // used by host threads until the process ends
+  return *mutex;
+}
+
+GPollFunc systemPoll = nullptr;
+std::thread::id holder;
+std::atomic<bool> held{false};
+
+gint PollWithScreenFree(GPollFD* fds, guint count, gint timeoutMs) {
+  if (std::this_thread::get_id() != holder) return systemPoll(fds, count, timeoutMs);
+  screenMutex().unlock();
+  const gint ready = systemPoll(fds, count, timeoutMs);
+  screenMutex().lock();
+  return ready;
+}
+
+// Qt's loop on its main thread runs on GLib's default context, unless Qt was told not to use
+// GLib; then the window thread keeps the lock and runs hand their drawing to it.
+bool LoopRunsOnDefaultContext() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  return dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
+}
+
+}  // namespace
+
+void HoldScreenWhileAwake() {
+  if (holder != std::thread::id()) return;
+  holder = std::this_thread::get_id();
+  screenMutex().lock();
+  held.store(true, std::memory_order_release);
+  if (!LoopRunsOnDefaultContext()) return;
+  GMainContext* context = g_main_context_default();
+  systemPoll = g_main_context_get_poll_func(context);
+  g_main_context_set_poll_func(context, PollWithScreenFree);
+}
+
+std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps() {
+  if (!held.load(std::memory_order_acquire)) return {};
+  return std::unique_lock(screenMutex(), std::try_to_lock);
+}
+
+}  // namespace zyl::win
