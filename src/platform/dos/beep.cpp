@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos/threads.h"
 #include "platform/testing/dos_seams.h"
 
 namespace {
@@ -189,6 +190,7 @@ APIRET DosBeep(ULONG freq, ULONG dur) {
     recorder(freq, dur);
     return NO_ERROR;
   }
+  zyl::dos::RunWillWait();
   const Clock::time_point start = Clock::now();
   // What the device still holds plays on while the next tone is written, so a tune stays whole.
   const std::chrono::microseconds held = TheSpeaker().Play(freq, dur);

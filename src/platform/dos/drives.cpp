@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/dos/host.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/threads.h"
 
 namespace zyl::dos {
 
@@ -256,6 +257,7 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   if (cbBuf < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
   const ULONG drive = disknum == 0 ? CurrentDrive() : disknum;
   if (drive > kLastDrive) return ERROR_INVALID_DRIVE;
+  RunMayBlock();  // a network file system may not answer
   const std::string root = CurrentDriveRoots()[drive];
   struct statvfs status {};
   if (root.empty() || statvfs(root.c_str(), &status) != 0) return ERROR_NOT_READY;
