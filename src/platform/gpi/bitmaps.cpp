@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -189,6 +190,28 @@ std::shared_ptr<const Bitmap> Decode(const res::Binary& file) {
   return std::make_shared<const Bitmap>(Bitmap{std::move(image), BitCountOfFile(file)});
 }
 
+// The animation loads its planet's frames afresh on every tick: the last few files decoded are
+// kept, and every handle loaded from one shares its pixels, which nothing writes.
+constexpr std::size_t kDecodedFilesKept = 8;
+
+std::shared_ptr<const Bitmap> DecodeOnce(const res::Binary& file) {
+  static std::mutex mutex;
+  static std::deque<std::pair<const res::Binary*, std::shared_ptr<const Bitmap>>> kept;
+  std::lock_guard lock(mutex);
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->first != &file) continue;
+    auto entry = *it;
+    kept.erase(it);
+    kept.push_front(entry);
+    return entry.second;
+  }
+  auto bitmap = Decode(file);
+  if (!bitmap) return nullptr;
+  kept.emplace_front(&file, bitmap);
+  if (kept.size() > kDecodedFilesKept) kept.pop_back();
+  return bitmap;
+}
+
 struct BlitGeometry {
   POINTL target0, target1, source0, source1;
 };
@@ -283,7 +306,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE, ULONG idBitmap, LONG, LONG) {
   }
   const zyl::res::Binary* file = zyl::res::FindBitmap(idBitmap);
   if (file == nullptr) return NULLHANDLE;
-  auto bitmap = zyl::gpi::Decode(*file);
+  auto bitmap = zyl::gpi::DecodeOnce(*file);
   if (!bitmap) return NULLHANDLE;
   HBITMAP hbm = zyl::win::NewHandle();
   std::lock_guard lock(zyl::gpi::tableMutex);
