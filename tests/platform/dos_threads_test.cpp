@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -125,6 +126,48 @@ TEST_F(LogicalThreads, ABlockedRunDoesNotHoldUpTheNext) {
   release = true;
   EXPECT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
   EXPECT_EQ(runs.load(), 2);
+}
+
+// The first of two runs started together is still running when the second starts.
+std::atomic<bool> secondStarted{false};
+std::atomic<bool> firstEnded{false};
+std::atomic<bool> secondFollowedFirst{false};
+std::thread::id firstHost;
+std::thread::id secondHost;
+
+void FirstOfTwo(ULONG) {
+  firstHost = std::this_thread::get_id();
+  while (!secondStarted.load()) std::this_thread::yield();
+  firstEnded = true;
+}
+
+void SecondOfTwo(ULONG) {
+  secondHost = std::this_thread::get_id();
+  secondFollowedFirst = firstEnded.load();
+}
+
+// Timers due at once start their runs back to back: one host thread wakes for both. A start
+// held up past the together window (a loaded machine) says nothing, so a few tries are allowed.
+TEST_F(LogicalThreads, RunsStartedTogetherFollowOneAnotherOnOneHostThread) {
+  constexpr int kTries = 5;
+  constexpr auto kClearlyTogether = std::chrono::milliseconds(2);
+  bool shared = false;
+  for (int attempt = 0; attempt < kTries && !shared; ++attempt) {
+    secondStarted = false;
+    firstEnded = false;
+    secondFollowedFirst = false;
+    TID first = 0;
+    TID second = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(DosCreateThread(&first, FirstOfTwo, 0, 0, 8192), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(&second, SecondOfTwo, 0, 0, 8192), NO_ERROR);
+    const bool together = std::chrono::steady_clock::now() - start < kClearlyTogether;
+    secondStarted = true;
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
+    EXPECT_NE(first, second);
+    shared = together && firstHost == secondHost && secondFollowedFirst;
+  }
+  EXPECT_TRUE(shared) << "the second run woke a host thread of its own";
 }
 
 TEST_F(LogicalThreads, FailedStartRunsNothing) {

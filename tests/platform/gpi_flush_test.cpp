@@ -1,9 +1,12 @@
 // What a run draws reaches the window's backing store (what the X server is sent) whole: not a
 // cleared area first and its text later.
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/dos.h"
@@ -39,7 +42,21 @@ void TwoBoxes(ULONG keepPs) {
   if (keepPs == 0) WinReleasePS(hps);
 }
 
-class RunFlushTest : public WinFixture, public ::testing::WithParamInterface<ULONG> {
+std::atomic<bool> windowThreadAsleep{false};
+
+// Draws once the window thread sleeps.
+void OneBox(ULONG) {
+  while (!windowThreadAsleep) std::this_thread::yield();
+  const HPS hps = WinGetPS(target.load());
+  const POINTL low{10, 10};
+  const POINTL high{20, 20};
+  GpiMove(hps, &low);
+  GpiSetColor(hps, CLR_RED);
+  GpiBox(hps, DRO_FILL, &high, 0, 0);
+  WinReleasePS(hps);
+}
+
+class ShownFixture : public WinFixture {
  protected:
   // The pixel of the client at (x, y) as the backing store holds it.
   QRgb Shown(int x, int y) {
@@ -50,6 +67,8 @@ class RunFlushTest : public WinFixture, public ::testing::WithParamInterface<ULO
     return image->pixel(at) | 0xFF000000U;
   }
 };
+
+class RunFlushTest : public ShownFixture, public ::testing::WithParamInterface<ULONG> {};
 
 // 0: the run releases its PS; 1: it keeps it, as the animation run keeps hpsPlanet.
 TEST_P(RunFlushTest, ARunsDrawingReachesTheScreenWhenTheRunIsWhole) {
@@ -72,6 +91,48 @@ TEST_P(RunFlushTest, ARunsDrawingReachesTheScreenWhenTheRunIsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spaces, RunFlushTest, ::testing::Values(0U, 1U));
+
+// A tick wakes the window thread once: the run it starts puts its drawing on screen itself while
+// the window thread sleeps. A helper looks at the screen while the window thread still sleeps,
+// then wakes it.
+TEST_F(ShownFixture, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
+  CreateFrame();
+  ClearClient();
+  PumpMessages();
+  QCoreApplication::processEvents();
+  target = client_;
+  windowThreadAsleep = false;
+  std::atomic<bool> looked{false};
+  std::atomic<QRgb> seen{0};
+  const auto whileWindowThreadSleeps = [](const std::function<void()>& look) {
+    for (;;) {
+      const std::unique_lock screen = win::TakeScreenIfWindowThreadSleeps();
+      if (screen.owns_lock()) {
+        look();
+        return;
+      }
+      std::this_thread::yield();
+    }
+  };
+  std::thread onlooker([&] {
+    whileWindowThreadSleeps([] { windowThreadAsleep = true; });
+    EXPECT_TRUE(dos::WaitForThreadsIdle(kWaitMs));
+    whileWindowThreadSleeps([&] { seen = Shown(15, 15); });
+    looked = true;
+    win::RunOnWindowThread([] {}, false);
+  });
+  QTimer::singleShot(kWaitMs, [] {});  // should the onlooker never wake the window thread
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, OneBox, 0, 0, 8192), NO_ERROR);
+  int wakes = 0;
+  while (!looked) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ++wakes;
+  }
+  onlooker.join();
+  EXPECT_EQ(seen.load(), kRed) << "not on screen while the window thread slept";
+  EXPECT_EQ(wakes, 1) << "the window thread was woken to put the run's drawing on screen";
+}
 
 }  // namespace
 }  // namespace zyl::testing
