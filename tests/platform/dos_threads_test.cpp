@@ -92,6 +92,8 @@ TEST_F(LogicalThreads, EachRunsItsBodyOnceOnAReusedHostThread) {
 TEST_F(LogicalThreads, ABodyReturnsToTheHostThreadItRanOn) {
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(&tid, FirstKindBody, 1, 0, 8192), NO_ERROR);
+  // Not started together with the first, so the second kind gets a host thread of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(DosCreateThread(&tid, SecondKindBody, 0, 0, 8192), NO_ERROR);
   release = true;
   ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs));
