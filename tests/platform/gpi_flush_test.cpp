@@ -92,19 +92,15 @@ TEST_P(RunFlushTest, ARunsDrawingReachesTheScreenWhenTheRunIsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Spaces, RunFlushTest, ::testing::Values(0U, 1U));
 
-// A tick wakes the window thread once: the run it starts puts its drawing on screen itself while
-// the window thread sleeps. A helper looks at the screen while the window thread still sleeps,
-// then wakes it.
-TEST_F(ShownFixture, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
-  CreateFrame();
-  ClearClient();
-  PumpMessages();
-  QCoreApplication::processEvents();
-  target = client_;
-  windowThreadAsleep = false;
-  std::atomic<bool> looked{false};
-  std::atomic<QRgb> seen{0};
-  const auto whileWindowThreadSleeps = [](const std::function<void()>& look) {
+// A tick wakes the window thread once, whether the run it starts ends while the window thread
+// sleeps (the run puts its drawing on screen itself) or while it is still awake (the window
+// thread does it on its way to sleep). An onlooker looks at the screen while the window thread
+// sleeps, then wakes it.
+enum class RunEnds { WhileWindowThreadSleeps, WhileWindowThreadIsAwake };
+
+class OneWakeTest : public ShownFixture, public ::testing::WithParamInterface<RunEnds> {
+ protected:
+  static void WhileWindowThreadSleeps(const std::function<void()>& look) {
     for (;;) {
       const std::unique_lock screen = win::TakeScreenIfWindowThreadSleeps();
       if (screen.owns_lock()) {
@@ -113,17 +109,32 @@ TEST_F(ShownFixture, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
       }
       std::this_thread::yield();
     }
-  };
+  }
+};
+
+TEST_P(OneWakeTest, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
+  CreateFrame();
+  ClearClient();
+  PumpMessages();
+  QCoreApplication::processEvents();
+  target = client_;
+  const bool whileAsleep = GetParam() == RunEnds::WhileWindowThreadSleeps;
+  windowThreadAsleep = !whileAsleep;
+  std::atomic<bool> looked{false};
+  std::atomic<QRgb> seen{0};
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, OneBox, 0, 0, 8192), NO_ERROR);
+  if (!whileAsleep) {
+    ASSERT_TRUE(dos::WaitForThreadsIdle(kWaitMs));
+  }
   std::thread onlooker([&] {
-    whileWindowThreadSleeps([] { windowThreadAsleep = true; });
+    WhileWindowThreadSleeps([] { windowThreadAsleep = true; });
     EXPECT_TRUE(dos::WaitForThreadsIdle(kWaitMs));
-    whileWindowThreadSleeps([&] { seen = Shown(15, 15); });
+    WhileWindowThreadSleeps([&] { seen = Shown(15, 15); });
     looked = true;
     win::RunOnWindowThread([] {}, false);
   });
   QTimer::singleShot(kWaitMs, [] {});  // should the onlooker never wake the window thread
-  TID tid = 0;
-  ASSERT_EQ(DosCreateThread(&tid, OneBox, 0, 0, 8192), NO_ERROR);
   int wakes = 0;
   while (!looked) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -133,6 +144,15 @@ TEST_F(ShownFixture, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
   EXPECT_EQ(seen.load(), kRed) << "not on screen while the window thread slept";
   EXPECT_EQ(wakes, 1) << "the window thread was woken to put the run's drawing on screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, OneWakeTest,
+                         ::testing::Values(RunEnds::WhileWindowThreadSleeps,
+                                           RunEnds::WhileWindowThreadIsAwake),
+                         [](const ::testing::TestParamInfo<RunEnds>& info) {
+                           return info.param == RunEnds::WhileWindowThreadSleeps
+                                      ? "EndingWhileTheWindowThreadSleeps"
+                                      : "EndingWhileTheWindowThreadIsAwake";
+                         });
 
 }  // namespace
 }  // namespace zyl::testing

@@ -135,8 +135,8 @@ void PostFlush(const std::shared_ptr<Surface>& surface) {
   win::RunOnWindowThread([surface] { Flush(surface); }, false);
 }
 
-// From a run, while the window thread sleeps: the straight path only. What it cannot take
-// goes back to the window thread.
+// With the screen lock, from a run or from the window thread before it sleeps: the straight
+// path only. What it cannot take goes to the window thread's event loop.
 void FlushFromRun(const std::shared_ptr<Surface>& surface) {
   const QRegion region = TakePending(*surface);
   QWidget* window = surface->widget;
@@ -202,14 +202,8 @@ void RunStarts() { inRun = true; }
 void ShowRunDrawing() {
   std::vector<std::shared_ptr<Surface>> surfaces;
   surfaces.swap(RunSurfaces());
-  if (surfaces.empty()) return;
-  const std::unique_lock screen = win::TakeScreenIfWindowThreadSleeps();
   for (const auto& surface : surfaces) {
-    if (screen.owns_lock()) {
-      FlushFromRun(surface);
-    } else {
-      PostFlush(surface);
-    }
+    if (!win::DoWithScreen([surface] { FlushFromRun(surface); })) PostFlush(surface);
   }
 }
 

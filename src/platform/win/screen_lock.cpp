@@ -1,10 +1,13 @@
 // The screen lock: the window thread holds it whenever it is awake and lets go only while its
 // event loop sleeps in poll. A run that takes it may put its drawing on screen itself: the
-// window thread is parked outside every Qt call until the run lets go.
+// window thread is parked outside every Qt call until the run lets go. A run that finds the
+// window thread awake leaves the work to it, done just before it sleeps: no wake-up for it.
 #include <QAbstractEventDispatcher>
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/win/window_object.h"
 
@@ -22,12 +25,43 @@ std::mutex& screenMutex() {
 GPollFunc systemPoll = nullptr;
 std::thread::id holder;
 std::atomic<bool> held{false};
+std::atomic<bool> letsGoInPoll{false};
+
+// Work runs left for the window thread. Once it has taken them and is on its way to poll, a run
+// waits for the lock instead: the window thread lets go of it in a moment.
+struct LeftWork {
+  std::mutex mutex;
+  std::vector<std::function<void()>> work;
+  bool onTheWayToSleep = false;
+};
+
+LeftWork& leftWork() {
+  static auto* left = new LeftWork;  // used by host threads until the process ends
+  return *left;
+}
+
+void DoLeftWorkBeforeSleeping() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(leftWork().mutex);
+    leftWork().onTheWayToSleep = true;
+    work.swap(leftWork().work);
+  }
+  for (const auto& fn : work) fn();
+}
+
+void Woken() {
+  std::lock_guard lock(leftWork().mutex);
+  leftWork().onTheWayToSleep = false;
+}
 
 gint PollWithScreenFree(GPollFD* fds, guint count, gint timeoutMs) {
   if (std::this_thread::get_id() != holder) return systemPoll(fds, count, timeoutMs);
+  DoLeftWorkBeforeSleeping();
   screenMutex().unlock();
   const gint ready = systemPoll(fds, count, timeoutMs);
   screenMutex().lock();
+  Woken();
   return ready;
 }
 
@@ -49,11 +83,30 @@ void HoldScreenWhileAwake() {
   GMainContext* context = g_main_context_default();
   systemPoll = g_main_context_get_poll_func(context);
   g_main_context_set_poll_func(context, PollWithScreenFree);
+  letsGoInPoll.store(true, std::memory_order_release);
 }
 
 std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps() {
   if (!held.load(std::memory_order_acquire)) return {};
   return std::unique_lock(screenMutex(), std::try_to_lock);
+}
+
+bool DoWithScreen(std::function<void()> fn) {
+  if (!letsGoInPoll.load(std::memory_order_acquire)) return false;
+  if (const std::unique_lock screen = TakeScreenIfWindowThreadSleeps(); screen.owns_lock()) {
+    fn();
+    return true;
+  }
+  {
+    std::lock_guard lock(leftWork().mutex);
+    if (!leftWork().onTheWayToSleep) {
+      leftWork().work.push_back(std::move(fn));
+      return true;
+    }
+  }
+  const std::lock_guard screen(screenMutex());
+  fn();
+  return true;
 }
 
 }  // namespace zyl::win

@@ -64,6 +64,10 @@ void HoldScreenWhileAwake();
 // Owns the lock when the window thread sleeps: the caller may then use its windows' widgets
 // and backing stores as the window thread would.
 std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps();
+// From a host thread: fn runs with the screen lock held, at once while the window thread sleeps,
+// or on the window thread just before it next sleeps. False when the window thread never lets
+// go of the lock (its loop is not GLib's); then fn is not run.
+bool DoWithScreen(std::function<void()> fn);
 
 // Nested loop on the window thread: Qt events and the layer's posted messages keep being
 // dispatched (timers tick) until done() returns true. Used by dialogs, menus and message boxes.
