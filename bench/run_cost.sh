@@ -4,8 +4,10 @@
 # server, peak RSS, private memory (the dirty pages only the program holds: its heap, stacks and
 # written data) and apart the clean private pages (library and font pages that no other process
 # happens to map just then, so they depend on what else runs); for Zyloran also the first planet
-# frame and the clock's phase, both seen in the X server's own framebuffer. Three rounds of 60 s after a 5 s start,
-# median and range, and Zyloran's ratio to each peer.
+# frame and the clock's phase, both seen in the X server's own framebuffer. Beside them the tick
+# floor (bench/tick_floor.cpp, built beside the program): this program's shape of a tick with no
+# work in it. Three rounds of 60 s after a 5 s start, median and range, and Zyloran's ratio to
+# each peer.
 #   bash bench/run_cost.sh [path/to/zyloran]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +15,7 @@ program=$(realpath "${1:-$top/build/src/zyloran}")  # each program starts in its
 # A program just linked has its pages dirty in the page cache until they are written back, and
 # they would count as its private dirty memory.
 sync "$program"
+floor=$(dirname "$program")/../bench/zyl_tick_floor
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_PER_ROUND:-60}
 warmup=5
@@ -155,6 +158,7 @@ measure() {  # name window-name-pattern command...
 
 declare -A results
 peers=(zyloran xclock conky-1s conky-0.25s gkrellm)
+[[ -x "$floor" ]] && peers+=(tick-floor)
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds (${seconds} s each, all at once; load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
   started=()
@@ -168,6 +172,10 @@ for round in $(seq "$rounds"); do
   started+=($!)
   measure gkrellm 'gkrellm' gkrellm >"$work/r$round.gkrellm" &
   started+=($!)
+  if [[ -x "$floor" ]]; then
+    measure tick-floor '^tick floor$' "$floor" >"$work/r$round.tick-floor" &
+    started+=($!)
+  fi
   # Only the measurements: a bare wait would wait for the X server too.
   for job in "${started[@]}"; do wait "$job" || echo "a measurement of round $round failed" >&2; done
 done
@@ -204,11 +212,12 @@ z=$(median 1 "$work"/r*.zyloran)
 conky=$(median 1 "$work"/r*.conky-0.25s)
 echo
 awk -v z="$z" -v c="$conky" -v p="$(median 2 "$work"/r*.zyloran)" -v pr="$(median 3 "$work"/r*.zyloran)" \
-  -v cl="$(median 11 "$work"/r*.zyloran)" \
+  -v cl="$(median 11 "$work"/r*.zyloran)" -v fl="$(median 1 "$work"/r*.tick-floor 2>/dev/null)" \
   -v sw="$(median 5 "$work"/r*.zyloran)" -v kb="$(median 6 "$work"/r*.zyloran)" \
   -v f="$(median 7 "$work"/r*.zyloran)" -v s="$(median 8 "$work"/r*.zyloran)" \
   -v ph="$(median 9 "$work"/r*.zyloran)" -v pm="$(median 10 "$work"/r*.zyloran)" 'BEGIN {
   printf "Zyloran: CPU %.2f of conky at 0.25 s (goal <= 0.35)\n", (c > 0 ? z / c : 0)
+  if (fl != "NA" && fl != "") printf "The tick floor: CPU %.2f of conky at 0.25 s\n", (c > 0 ? fl / c : 0)
   printf "Zyloran: %s KB/s written (goal <= 10), %s thread switches/s (goal <= 8)\n", kb, sw
   printf "Zyloran: peak RSS %s MB (goal <= 30), private %s MB (goal <= 5), clean private %s MB\n", p, pr, cl
   printf "Zyloran: the seconds change %s ms after the wall-clock second (median), at most %s (goal <= 20)\n", ph, pm

@@ -1,8 +1,9 @@
 // The application state: every process-wide variable, once per process, by name.
 //
 // Threads: the window thread (start-up, window and dialog procedures, menu commands), the
-// animation run (PlanetsDisplay) and the statistics run (StatsDisplay). Each run starts on a
-// pool host thread of its own, never two of a kind at once, but the next run of a kind may land
+// animation run (PlanetsDisplay) and the statistics run (StatsDisplay). Each run is given to a
+// pool host thread, never two of a kind at once; two runs started together (the ticks of the
+// whole second) may follow one another on one host thread, and the next run of a kind may land
 // on another host thread. A variable that more than one thread touches is an Atomic<> (whole
 // values, relaxed order) or a Shared<> record taken whole. A variable a run owns and keeps from
 // one run to the next (CurRotState; InfoLoop, BothStatsLoop, DisplayMode, Planetloop, the sampled
