@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gpi/presentation_space.h"
@@ -75,7 +76,7 @@ bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& re
     return false;
   }
   auto* shown = dynamic_cast<QImage*>(store->paintDevice());
-  QRegion changed;
+  std::vector<std::pair<QRect, QRegion>> differing;  // each drawn rectangle, its changed pixels
   {
     std::lock_guard lock(surface.mutex);
     if (shown == nullptr || shown->size() != surface.image.size() ||
@@ -83,23 +84,25 @@ bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& re
          shown->format() != QImage::Format_ARGB32_Premultiplied)) {
       return false;
     }
-    if (!surface.serverImages) surface.serverImages = std::make_unique<ServerImages>();
-    QRegion fromServer;
+    QRegion all;
     for (const QRect& drawn : region) {
       const QRect rect = drawn.intersected(surface.image.rect());
-      const QRegion differs = ChangedPixels(surface.image, *shown, rect);
+      QRegion differs = ChangedPixels(surface.image, *shown, rect);
       if (differs.isEmpty()) continue;
-      if (surface.serverImages->Show(window, surface.image, rect)) {
-        fromServer += rect;
-      } else {
-        changed += differs;
-      }
+      all += differs;
+      differing.emplace_back(rect, std::move(differs));
     }
-    if (changed.isEmpty() && fromServer.isEmpty()) return true;
-    // The store keeps what the window shows, for the X server's exposures.
-    store->beginPaint(changed + fromServer);
-    CopyPixels(surface.image, *shown, changed + fromServer);
+    if (differing.empty()) return true;
+    // The store keeps what the window shows, for the X server's exposures. From here on it
+    // holds the drawing, and the X server is sent it without holding up runs that draw.
+    store->beginPaint(all);
+    CopyPixels(surface.image, *shown, all);
     store->endPaint();
+  }
+  if (!surface.serverImages) surface.serverImages = std::make_unique<ServerImages>();
+  QRegion changed;
+  for (const auto& [rect, differs] : differing) {
+    if (!surface.serverImages->Show(window, *shown, rect)) changed += differs;
   }
   if (!changed.isEmpty()) store->flush(changed, handle);
   return true;
