@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -57,6 +58,10 @@ struct HostThread {
 };
 
 thread_local HostThread* currentHost = nullptr;
+// Set on the window thread while it dispatches ticks due together: the host threads given runs
+// meanwhile are woken once it waits, so the runs of one moment share a host thread.
+thread_local bool holdingWakes = false;
+thread_local std::vector<HostThread*> heldWakes;
 
 class ThreadPool {
  public:
@@ -78,9 +83,18 @@ class ThreadPool {
       ++running_;
       *tid = NextTid();
     }
+    if (holdingWakes) {
+      heldWakes.push_back(host);
+      return NO_ERROR;
+    }
     // Woken after the lock is free, so the host thread does not wake only to wait for it.
     host->wake.notify_one();
     return NO_ERROR;
+  }
+
+  static void ReleaseHeldWakes() {
+    holdingWakes = false;
+    for (HostThread* host : std::exchange(heldWakes, {})) host->wake.notify_one();
   }
 
   // The calling run is about to wait: what was queued behind it goes to other host threads.
@@ -97,6 +111,7 @@ class ThreadPool {
   }
 
   bool WaitIdle(int timeoutMs) {
+    ReleaseHeldWakes();
     std::unique_lock<std::mutex> lock(mutex_);
     return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                           [this] { return running_ == 0; });
@@ -309,7 +324,14 @@ namespace zyl::dos {
 
 bool WaitForThreadsIdle(int timeoutMs) { return Pool().WaitIdle(timeoutMs); }
 
-void RunMayBlock() { Pool().HandOffQueuedRuns(); }
+void RunMayBlock() {
+  ThreadPool::ReleaseHeldWakes();
+  Pool().HandOffQueuedRuns();
+}
+
+void HoldWakesUntilWaiting() { holdingWakes = true; }
+
+void WakeHeldRuns() { ThreadPool::ReleaseHeldWakes(); }
 
 void RunWillWait() {
   zyl::gpi::ShowRunDrawing();

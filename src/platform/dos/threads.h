@@ -8,6 +8,12 @@ namespace zyl::dos {
 // Waits until no logical thread body is running, at most timeoutMs; true when all are done.
 bool WaitForThreadsIdle(int timeoutMs);
 
+// Window thread, dispatching the ticks of timers due together: the runs it starts are given
+// their host threads at once but woken only by WakeHeldRuns (before it sleeps) or any wait in
+// the layer, so that they share one host thread's wake-up.
+void HoldWakesUntilWaiting();
+void WakeHeldRuns();
+
 // Called by a run about to call something that may block (a file system that hangs): the runs
 // queued to follow it go to other host threads.
 void RunMayBlock();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/threads.h"
 #include "platform/win/window_object.h"
 
 // After the platform's types: GLib defines TRUE and FALSE as macros.
@@ -57,6 +58,7 @@ void Woken() {
 
 gint PollWithScreenFree(GPollFD* fds, guint count, gint timeoutMs) {
   if (std::this_thread::get_id() != holder) return systemPoll(fds, count, timeoutMs);
+  dos::WakeHeldRuns();
   DoLeftWorkBeforeSleeping();
   screenMutex().unlock();
   const gint ready = systemPoll(fds, count, timeoutMs);
@@ -90,6 +92,8 @@ std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps() {
   if (!held.load(std::memory_order_acquire)) return {};
   return std::unique_lock(screenMutex(), std::try_to_lock);
 }
+
+bool WindowThreadSleepsInGLibPoll() { return letsGoInPoll.load(std::memory_order_acquire); }
 
 bool DoWithScreen(std::function<void()> fn) {
   if (!letsGoInPoll.load(std::memory_order_acquire)) return false;

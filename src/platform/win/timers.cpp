@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/dos/threads.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
@@ -113,6 +114,7 @@ class TimerService {
  private:
   void ServeDue() {
     const Now now;
+    int due = 0;
     for (auto& [key, timer] : timers_) {
       if (!IsDue(timer, now)) {
         FollowWallClock(timer, now);
@@ -120,7 +122,10 @@ class TimerService {
       }
       PostToQueue({key.first, WM_TIMER, MPFROMLONG(key.second), nullptr});
       ScheduleNext(timer, now);
+      ++due;
     }
+    // The runs these ticks start wake one host thread, once they have all been dispatched.
+    if (due > 1 && WindowThreadSleepsInGLibPoll()) dos::HoldWakesUntilWaiting();
     Arm(now);
   }
 

@@ -64,6 +64,8 @@ void HoldScreenWhileAwake();
 // Owns the lock when the window thread sleeps: the caller may then use its windows' widgets
 // and backing stores as the window thread would.
 std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps();
+// True once the window thread lets go of the screen lock in GLib's poll.
+bool WindowThreadSleepsInGLibPoll();
 // From a host thread: fn runs with the screen lock held, at once while the window thread sleeps,
 // or on the window thread just before it next sleeps. False when the window thread never lets
 // go of the lock (its loop is not GLib's); then fn is not run.
