@@ -5,11 +5,13 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/dos/threads.h"
 #include "platform/win/window_object.h"
 #include "win_fixture.h"
 
@@ -173,6 +175,43 @@ TEST_F(QueueTest, TimersThatDivideASecondTickTogetherInPhaseWithTheWallClock) {
               100);
     EXPECT_EQ(Count(WM_TIMER), 2) << "the two ticks of the second came apart";
   }
+}
+
+// Ticks due together each start a run, as the client window does; the first run begins only
+// once every tick of the moment has been taken, so one host thread wakes for all of them.
+constexpr int kMostTicks = 64;
+std::atomic<int> ticksTaken{0};
+std::array<std::atomic<int>, kMostTicks + 1> takenWhenRunBegan{};
+
+void NoteTicksTaken(ULONG tick) { takenWhenRunBegan[tick] = ticksTaken.load(); }
+
+TEST_F(QueueTest, RunsOfTicksDueTogetherBeginOnceEveryTickOfTheMomentIsTaken) {
+  CreateFrame();
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, 100), 0U);
+  ASSERT_NE(WinStartTimer(hab_, client_, 667, 200), 0U);
+  ticksTaken = 0;
+  std::array<std::chrono::steady_clock::time_point, kMostTicks + 1> takenAt{};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+  QMSG qmsg{};
+  while (std::chrono::steady_clock::now() < end && ticksTaken < kMostTicks &&
+         WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) {
+    if (qmsg.msg != WM_TIMER) continue;
+    const int tick = ++ticksTaken;
+    takenAt[tick] = std::chrono::steady_clock::now();
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, NoteTicksTaken, static_cast<ULONG>(tick), 0, 8192), NO_ERROR);
+  }
+  WinStopTimer(hab_, client_, 666);
+  WinStopTimer(hab_, client_, 667);
+  ASSERT_TRUE(dos::WaitForThreadsIdle(kPatienceMs));
+  int together = 0;
+  for (int tick = 1; tick < ticksTaken; ++tick) {
+    if (takenAt[tick + 1] - takenAt[tick] > std::chrono::milliseconds(20)) continue;
+    ++together;
+    EXPECT_GT(takenWhenRunBegan[tick].load(), tick)
+        << "the run of tick " << tick << " began before the next tick was taken";
+  }
+  EXPECT_GE(together, 3) << "the two timers never ticked together";
 }
 
 TEST_F(QueueTest, TimerFailsOnADeadWindowAndThroughTheSeam) {
