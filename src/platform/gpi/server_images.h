@@ -11,7 +11,7 @@
 
 namespace zyl::gpi {
 
-// One per top-level window; window thread only.
+// One per top-level window; used on the window thread, or by a run holding the screen lock.
 class ServerImages {
  public:
   ServerImages();
