@@ -8,9 +8,7 @@ start_in_scratch
 
 exit_by_keys() {  # how the bar is reached: the xdotool key for it
   printf '[Zyloran]\nAboutActive:=0\\0\n' >ZYLORAN.INI
-  HOME="$work" "$program" 2>"$work/stderr" &
-  pid=$!
-  frame=$(wait_window '^Zyloran v1.2$')
+  start_program
   sleep 0.7
   key_to "$frame" "$1"
   sleep 0.3

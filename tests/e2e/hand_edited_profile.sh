@@ -20,9 +20,7 @@ foreign=(
 printf '%s\n' "${foreign[0]}" "${foreign[1]}" $'CurPlanet = 131\r' $'AlarmMessage=Grüße\r' \
   "${foreign[2]}" "${foreign[3]}" "${foreign[4]}" "${foreign[5]}" >ZYLORAN.INI
 
-HOME="$work" "$program" 2>"$work/stderr" &
-pid=$!
-frame=$(wait_window '^Zyloran v1.2$')
+start_program
 about=$(wait_window '^About Zyloran v1.2$')
 key_to "$about" Return
 key_to "$frame" alt+s

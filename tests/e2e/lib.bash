@@ -34,6 +34,14 @@ wait_window() {
   return 1
 }
 
+# Starts the program ($program) in $work with its errors in $work/stderr; sets $pid, and $frame
+# once the main window is on screen.
+start_program() {
+  HOME="$work" "$program" 2>"$work/stderr" &
+  pid=$!
+  frame=$(wait_window '^Zyloran v1.2$')
+}
+
 # Sends a key to a window as a user would: focus it, then type.
 key_to() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"

@@ -6,10 +6,7 @@ program=$1
 . "$(dirname "$0")/lib.bash"
 start_in_scratch
 printf '[Zyloran]\nAboutActive:=0\\0\nRandomPlanet=0\nTitleBarHidden=1\nUnHideOnExit:=0\\0\n' >ZYLORAN.INI
-HOME="$work" "$program" 2>"$work/stderr" &
-pid=$!
-
-frame=$(wait_window '^Zyloran v1.2$')
+start_program
 sleep 0.5
 read -r x y w h < <(geometry "$frame")
 [[ "$h" == 66 ]] || { echo "the controls did not start hidden (height $h)"; exit 1; }

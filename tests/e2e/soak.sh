@@ -10,9 +10,7 @@ seconds=${SOAK_SECONDS:-120}
 start_in_scratch
 bash "$top/bench/write_profile.sh" ZYLORAN.INI
 export XDG_RUNTIME_DIR=$work
-HOME="$work" "$program" 2>"$work/stderr" &
-pid=$!
-wait_window '^Zyloran v1.2$' >/dev/null
+start_program
 
 rss() { awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status"; }
 threads() { awk '$1 == "Threads:" {print $2}' "/proc/$pid/status"; }

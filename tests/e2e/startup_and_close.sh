@@ -6,10 +6,8 @@ set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.bash"
 start_in_scratch
-HOME="$work" "$program" 2>"$work/stderr" &
-pid=$!
+start_program
 
-frame=$(wait_window '^Zyloran v1.2$')
 about=$(wait_window '^About Zyloran v1.2$')
 key_to "$about" Return
 sleep 0.5

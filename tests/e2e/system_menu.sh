@@ -24,9 +24,7 @@ open_system_menu() {  # then the keys that choose in it
 
 check_menu() {
   printf '[Zyloran]\nAboutActive:=0\\0\n' >ZYLORAN.INI
-  HOME="$work" "$program" 2>"$work/stderr" &
-  pid=$!
-  frame=$(wait_window '^Zyloran v1.2$')
+  start_program
   sleep 0.7
   read -r x0 y0 _ _ < <(geometry "$frame")
 

@@ -17,9 +17,7 @@ area_h=$((screen_h - band))
 
 run() {  # profile text; leaves the frame's geometry in x y w h
   printf '%b' "$1" >ZYLORAN.INI
-  HOME="$work" "$program" 2>"$work/stderr" &
-  pid=$!
-  frame=$(wait_window '^Zyloran v1.2$')
+  start_program
   sleep 0.7
   read -r x y w h < <(geometry "$frame")
   echo "frame at x=$x y=$y size ${w}x${h}"

@@ -24,21 +24,21 @@ std::atomic<HWND> target{NULLHANDLE};
 std::atomic<bool> firstDrawn{false};
 std::atomic<bool> goOn{false};
 
+void FillBox(HPS hps, LONG left, LONG right, LONG color) {
+  const POINTL low{left, 10};
+  const POINTL high{right, 20};
+  GpiMove(hps, &low);
+  GpiSetColor(hps, color);
+  GpiBox(hps, DRO_FILL, &high, 0, 0);
+}
+
 // Two drawings in one run, with the test looking in between.
 void TwoBoxes(ULONG keepPs) {
   const HPS hps = WinGetPS(target.load());
-  const POINTL low{10, 10};
-  const POINTL high{20, 20};
-  GpiMove(hps, &low);
-  GpiSetColor(hps, CLR_RED);
-  GpiBox(hps, DRO_FILL, &high, 0, 0);
+  FillBox(hps, 10, 20, CLR_RED);
   firstDrawn = true;
   while (!goOn) std::this_thread::yield();
-  const POINTL low2{30, 10};
-  const POINTL high2{40, 20};
-  GpiMove(hps, &low2);
-  GpiSetColor(hps, CLR_YELLOW);
-  GpiBox(hps, DRO_FILL, &high2, 0, 0);
+  FillBox(hps, 30, 40, CLR_YELLOW);
   if (keepPs == 0) WinReleasePS(hps);
 }
 
@@ -48,11 +48,7 @@ std::atomic<bool> windowThreadAsleep{false};
 void OneBox(ULONG) {
   while (!windowThreadAsleep) std::this_thread::yield();
   const HPS hps = WinGetPS(target.load());
-  const POINTL low{10, 10};
-  const POINTL high{20, 20};
-  GpiMove(hps, &low);
-  GpiSetColor(hps, CLR_RED);
-  GpiBox(hps, DRO_FILL, &high, 0, 0);
+  FillBox(hps, 10, 20, CLR_RED);
   WinReleasePS(hps);
 }
 

@@ -25,7 +25,6 @@ std::mutex& screenMutex() {
 
 GPollFunc systemPoll = nullptr;
 std::thread::id holder;
-std::atomic<bool> held{false};
 std::atomic<bool> letsGoInPoll{false};
 
 // Work runs left for the window thread. Once it has taken them and is on its way to poll, a run
@@ -80,7 +79,6 @@ void HoldScreenWhileAwake() {
   if (holder != std::thread::id()) return;
   holder = std::this_thread::get_id();
   screenMutex().lock();
-  held.store(true, std::memory_order_release);
   if (!LoopRunsOnDefaultContext()) return;
   GMainContext* context = g_main_context_default();
   systemPoll = g_main_context_get_poll_func(context);
@@ -88,15 +86,16 @@ void HoldScreenWhileAwake() {
   letsGoInPoll.store(true, std::memory_order_release);
 }
 
+bool WindowThreadSleepsInGLibPoll() { return letsGoInPoll.load(std::memory_order_acquire); }
+
 std::unique_lock<std::mutex> TakeScreenIfWindowThreadSleeps() {
-  if (!held.load(std::memory_order_acquire)) return {};
+  // Until then the window thread never lets go, or has not taken the lock yet.
+  if (!WindowThreadSleepsInGLibPoll()) return {};
   return std::unique_lock(screenMutex(), std::try_to_lock);
 }
 
-bool WindowThreadSleepsInGLibPoll() { return letsGoInPoll.load(std::memory_order_acquire); }
-
 bool DoWithScreen(std::function<void()> fn) {
-  if (!letsGoInPoll.load(std::memory_order_acquire)) return false;
+  if (!WindowThreadSleepsInGLibPoll()) return false;
   if (const std::unique_lock screen = TakeScreenIfWindowThreadSleeps(); screen.owns_lock()) {
     fn();
     return true;
