@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -216,6 +218,20 @@ struct BlitGeometry {
   POINTL target0, target1, source0, source1;
 };
 
+// One row of a blit from the source pixel of each target pixel, the stars' black left out when
+// the source is transparent. Written as selects and a copy, so that the compiler does several
+// pixels at once.
+void CopyRow(const QRgb* from, const int* columns, QRgb* to, std::size_t count, bool transparent) {
+  if (transparent) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const QRgb pixel = from[columns[i]];
+      to[i] = (pixel & 0xFFFFFFU) == kTransparentSource ? to[i] : pixel;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[columns[i]];
+  }
+}
+
 // Nearest-neighbour stretch of the source rectangle onto the target rectangle. The source
 // column of each target column is worked out once for the whole blit, and only the columns
 // and rows inside the clip are visited.
@@ -228,12 +244,18 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
   const int left = call.ToImage(g.target0.x, g.target0.y).x();
   const LONG firstColumn = std::max<LONG>(0, clip.left() - left);
   const LONG endColumn = std::min<LONG>(tw, clip.right() + 1 - left);
+  if (endColumn <= firstColumn)
+    return call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
   std::vector<int> sourceColumns;
-  sourceColumns.reserve(static_cast<std::size_t>(std::max<LONG>(0, endColumn - firstColumn)));
+  sourceColumns.reserve(static_cast<std::size_t>(endColumn - firstColumn));
   for (LONG tx = firstColumn; tx < endColumn; ++tx) {
     const LONG sx = g.source0.x + tx * sw / tw;
     sourceColumns.push_back(sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1);
   }
+  const bool everyColumn = std::none_of(sourceColumns.begin(), sourceColumns.end(),
+                                        [](int column) { return column < 0; });
+  uchar* const targetBits = image.bits();
+  const qsizetype targetStride = image.bytesPerLine();
   for (LONG ty = 0; ty < th; ++ty) {
     LONG sy = g.source0.y + ty * sh / th;
     int sourceRow = source.height() - 1 - sy;
@@ -241,7 +263,11 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
     const int targetRow = call.ToImage(g.target0.x, g.target0.y + ty).y();
     if (targetRow < clip.top() || targetRow > clip.bottom()) continue;
     const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(targetRow)) + left + firstColumn;
+    auto* to = reinterpret_cast<QRgb*>(targetBits + targetRow * targetStride) + left + firstColumn;
+    if (everyColumn) {
+      CopyRow(from, sourceColumns.data(), to, sourceColumns.size(), transparent);
+      continue;
+    }
     for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
       if (sourceColumns[i] < 0) continue;
       QRgb pixel = from[sourceColumns[i]];

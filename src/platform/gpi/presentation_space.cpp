@@ -168,8 +168,9 @@ QRgb RgbOfColor(LONG color) {
 }
 
 void FillImageRect(QImage& image, const QRect& rect, QRgb rgb) {
+  uchar* const bits = image.bits();  // one detach check for the whole rectangle
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    auto* row = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
     std::fill(row + rect.left(), row + rect.right() + 1, rgb);
   }
 }

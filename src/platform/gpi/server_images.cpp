@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
-#include <functional>
-#include <string_view>
+#include <bit>
+#include <cstring>
 
 namespace zyl::gpi {
 namespace {
@@ -21,14 +21,41 @@ constexpr std::uint8_t kDepth = 24;
 constexpr std::uint8_t kBitsPerPixel = 32;
 constexpr std::size_t kBytesPerPixel = 4;
 
+// A 64-bit digest of the rectangle's pixels. Its words go round four lanes, so the multiplies
+// of one do not wait for the one before; the lanes are mixed at the end.
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+std::uint64_t Mixed(std::uint64_t lane, std::uint64_t word) {
+  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+std::uint64_t Word(const uchar* bytes, std::size_t count = sizeof(std::uint64_t)) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, count);
+  return word;
+}
+
 std::uint64_t Digest(const QImage& image, const QRect& rect) {
-  std::uint64_t digest = 0;
-  for (int y = rect.top(); y <= rect.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const char*>(image.constScanLine(y)) + rect.left() * 4;
-    const std::string_view bytes(row, static_cast<std::size_t>(rect.width()) * kBytesPerPixel);
-    digest = digest * 0x100000001B3ULL ^ std::hash<std::string_view>{}(bytes);
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::uint64_t a = kPrime1, b = kPrime2, c = kPrime3, d = ~kPrime1;
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * kBytesPerPixel;
+  const uchar* row = image.constScanLine(rect.top()) + rect.left() * kBytesPerPixel;
+  for (int y = 0; y < rect.height(); ++y, row += image.bytesPerLine()) {
+    std::size_t at = 0;
+    for (; at + 4 * kWord <= rowBytes; at += 4 * kWord) {
+      a = Mixed(a, Word(row + at));
+      b = Mixed(b, Word(row + at + kWord));
+      c = Mixed(c, Word(row + at + 2 * kWord));
+      d = Mixed(d, Word(row + at + 3 * kWord));
+    }
+    for (; at < rowBytes; at += kWord) a = Mixed(a, Word(row + at, std::min(kWord, rowBytes - at)));
   }
-  return digest;
+  std::uint64_t digest = std::rotl(a, 1) + std::rotl(b, 7) + std::rotl(c, 12) + std::rotl(d, 18);
+  digest = (digest ^ (digest >> 33)) * kPrime2;
+  digest = (digest ^ (digest >> 29)) * kPrime3;
+  return digest ^ (digest >> 32);
 }
 
 // The X server takes 24-bit pixels as the image holds them: 32 bits, low byte first.

@@ -48,9 +48,11 @@ QRegion ChangedPixels(const QImage& surface, const QImage& shown, const QRect& r
 }
 
 void CopyPixels(const QImage& from, QImage& to, const QRegion& region) {
+  uchar* const bits = to.bits();  // one detach check for the whole region
   for (const QRect& rect : region) {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      std::memcpy(to.scanLine(y) + rect.left() * 4, from.constScanLine(y) + rect.left() * 4,
+      std::memcpy(bits + y * to.bytesPerLine() + rect.left() * 4,
+                  from.constScanLine(y) + rect.left() * 4,
                   static_cast<std::size_t>(rect.width()) * 4);
     }
   }
