@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/gpi.h"
@@ -218,23 +219,23 @@ struct BlitGeometry {
   POINTL target0, target1, source0, source1;
 };
 
-// One row of a blit from the source pixel of each target pixel, the stars' black left out when
-// the source is transparent. Written as selects and a copy, so that the compiler does several
-// pixels at once.
-void CopyRow(const QRgb* from, const int* columns, QRgb* to, std::size_t count, bool transparent) {
-  if (transparent) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const QRgb pixel = from[columns[i]];
-      to[i] = (pixel & 0xFFFFFFU) == kTransparentSource ? to[i] : pixel;
-    }
-  } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[columns[i]];
+// Puts a stretched source row on a target row, the stars' black left out when the source is
+// transparent: written as a select over two rows, which the compiler does several pixels at a
+// time.
+void PutRow(const QRgb* row, QRgb* to, std::size_t count, bool transparent) {
+  if (!transparent) {
+    std::memcpy(to, row, count * sizeof(QRgb));
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    to[i] = (row[i] & 0xFFFFFFU) == kTransparentSource ? to[i] : row[i];
   }
 }
 
 // Nearest-neighbour stretch of the source rectangle onto the target rectangle. The source
-// column of each target column is worked out once for the whole blit, and only the columns
-// and rows inside the clip are visited.
+// column of each target column is worked out once for the whole blit, each source row is
+// stretched once for the target rows it covers, and only the columns and rows inside the clip
+// are visited. Columns outside the source leave the target as it was.
 QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g, bool transparent) {
   LONG tw = g.target1.x - g.target0.x, th = g.target1.y - g.target0.y;
   LONG sw = g.source1.x - g.source0.x, sh = g.source1.y - g.source0.y;
@@ -244,16 +245,16 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
   const int left = call.ToImage(g.target0.x, g.target0.y).x();
   const LONG firstColumn = std::max<LONG>(0, clip.left() - left);
   const LONG endColumn = std::min<LONG>(tw, clip.right() + 1 - left);
-  if (endColumn <= firstColumn)
-    return call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
   std::vector<int> sourceColumns;
-  sourceColumns.reserve(static_cast<std::size_t>(endColumn - firstColumn));
+  sourceColumns.reserve(static_cast<std::size_t>(std::max<LONG>(0, endColumn - firstColumn)));
   for (LONG tx = firstColumn; tx < endColumn; ++tx) {
     const LONG sx = g.source0.x + tx * sw / tw;
     sourceColumns.push_back(sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1);
   }
   const bool everyColumn = std::none_of(sourceColumns.begin(), sourceColumns.end(),
                                         [](int column) { return column < 0; });
+  std::vector<QRgb> stretched(sourceColumns.size());
+  int stretchedRow = -1;
   uchar* const targetBits = image.bits();
   const qsizetype targetStride = image.bytesPerLine();
   for (LONG ty = 0; ty < th; ++ty) {
@@ -264,16 +265,19 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
     if (targetRow < clip.top() || targetRow > clip.bottom()) continue;
     const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
     auto* to = reinterpret_cast<QRgb*>(targetBits + targetRow * targetStride) + left + firstColumn;
-    if (everyColumn) {
-      CopyRow(from, sourceColumns.data(), to, sourceColumns.size(), transparent);
+    if (!everyColumn) {
+      for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
+        if (sourceColumns[i] < 0) continue;
+        QRgb pixel = from[sourceColumns[i]];
+        if (transparent && (pixel & 0xFFFFFFU) == kTransparentSource) continue;
+        to[i] = pixel;
+      }
       continue;
     }
-    for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
-      if (sourceColumns[i] < 0) continue;
-      QRgb pixel = from[sourceColumns[i]];
-      if (transparent && (pixel & 0xFFFFFFU) == kTransparentSource) continue;
-      to[i] = pixel;
+    if (sourceRow != std::exchange(stretchedRow, sourceRow)) {
+      for (std::size_t i = 0; i < sourceColumns.size(); ++i) stretched[i] = from[sourceColumns[i]];
     }
+    PutRow(stretched.data(), to, stretched.size(), transparent);
   }
   return call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
 }

@@ -100,9 +100,10 @@ QRgb Blend(QRgb under, QRgb pen, unsigned coverage) {
 void DrawGlyph(QImage& image, const QRect& clip, const Glyph& glyph, QPoint pen, QRgb rgb) {
   const QPoint origin = pen + glyph.offset;
   const QRect area = QRect(origin, glyph.mask.size()).intersected(clip).intersected(image.rect());
+  uchar* const bits = image.bits();  // one detach check for the whole glyph
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const uchar* coverage = glyph.mask.constScanLine(y - origin.y());
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    auto* row = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
     for (int x = area.left(); x <= area.right(); ++x) {
       const uchar c = coverage[x - origin.x()];
       if (c != 0) row[x] = Blend(row[x], rgb, c);

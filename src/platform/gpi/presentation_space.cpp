@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -168,10 +169,15 @@ QRgb RgbOfColor(LONG color) {
 }
 
 void FillImageRect(QImage& image, const QRect& rect, QRgb rgb) {
+  if (rect.isEmpty()) return;
   uchar* const bits = image.bits();  // one detach check for the whole rectangle
-  for (int y = rect.top(); y <= rect.bottom(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
-    std::fill(row + rect.left(), row + rect.right() + 1, rgb);
+  const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+  uchar* const first = bits + rect.top() * image.bytesPerLine() + rect.left() * sizeof(QRgb);
+  auto* row = reinterpret_cast<QRgb*>(first);
+  std::fill(row, row + rect.width(), rgb);
+  // The other rows copy the first: the C library's copy is faster than a fill loop.
+  for (int y = rect.top() + 1; y <= rect.bottom(); ++y) {
+    std::memcpy(bits + y * image.bytesPerLine() + rect.left() * sizeof(QRgb), first, rowBytes);
   }
 }
 

@@ -29,10 +29,13 @@ thread_local bool inRun = false;
 QRegion ChangedPixels(const QImage& surface, const QImage& shown, const QRect& rect) {
   QRegion changed;
   QRect run;
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
     const auto* to = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-    int left = rect.left();
+    // Most rows are as shown, and the same bytes need no look at each pixel's alpha.
+    const bool same = std::memcmp(from + rect.left(), to + rect.left(), rowBytes) == 0;
+    int left = same ? rect.right() + 1 : rect.left();
     int right = rect.right();
     while (left <= right && from[left] == (to[left] | 0xFF000000U)) ++left;
     while (right >= left && from[right] == (to[right] | 0xFF000000U)) --right;
