@@ -245,8 +245,10 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
   const int left = call.ToImage(g.target0.x, g.target0.y).x();
   const LONG firstColumn = std::max<LONG>(0, clip.left() - left);
   const LONG endColumn = std::min<LONG>(tw, clip.right() + 1 - left);
+  const QRect target = call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
+  if (endColumn <= firstColumn) return target;  // no column inside the clip
   std::vector<int> sourceColumns;
-  sourceColumns.reserve(static_cast<std::size_t>(std::max<LONG>(0, endColumn - firstColumn)));
+  sourceColumns.reserve(static_cast<std::size_t>(endColumn - firstColumn));
   for (LONG tx = firstColumn; tx < endColumn; ++tx) {
     const LONG sx = g.source0.x + tx * sw / tw;
     sourceColumns.push_back(sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1);
@@ -279,7 +281,7 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
     }
     PutRow(stretched.data(), to, stretched.size(), transparent);
   }
-  return call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
+  return target;
 }
 
 }  // namespace
