@@ -90,6 +90,26 @@ TEST_F(BitmapTest, TransparentBackMixLetsTheTargetShowThroughBlackSourcePixels) 
   EXPECT_GT(coloured, 0);
 }
 
+TEST_F(BitmapTest, ColumnsWhoseSourceLiesOutsideTheBitmapKeepTheTarget) {
+  FillSquare(CLR_BLUE);
+  HBITMAP hbm = GpiLoadBitmap(target_, NULLHANDLE, kPlanet101Frame1, 0, 0);
+  ASSERT_NE(hbm, NULLHANDLE);
+  // The 32 x 32 bitmap's columns -16 to 47, unstretched, over the square's columns 0 to 63.
+  POINTL points[4] = {{0, 0}, {64, 32}, {-16, 0}, {48, 32}};
+  GpiSetBitmap(memory_, hbm);
+  EXPECT_NE(GpiBitBlt(target_, memory_, 4, points, ROP_SRCCOPY, BBO_IGNORE), 0);
+  GpiSetBitmap(memory_, NULLHANDLE);
+  GpiDeleteBitmap(hbm);
+  QImage source = Reference(kPlanet101Frame1);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool fromBitmap = y < 32 && x >= 16 && x < 48;
+      ASSERT_EQ(ReadPixel(client_, x, y), fromBitmap ? ReferencePixel(source, x - 16, y) : kBlue)
+          << x << "," << y;
+    }
+  }
+}
+
 TEST_F(BitmapTest, UnknownBitmapAndDeadHandlesFail) {
   EXPECT_EQ(GpiLoadBitmap(target_, NULLHANDLE, 19901, 0, 0), NULLHANDLE);
   HBITMAP hbm = GpiLoadBitmap(target_, NULLHANDLE, kPlanet101Frame1, 0, 0);

@@ -74,15 +74,14 @@ class ThreadPool {
       if (running != nullptr && ArmHandOff(now + kStartedTogether)) {
         running->queued.push_back({run, now + kStartedTogether});
         ++queuedRuns_;
-        ++running_;
-        *tid = NextTid();
-        return NO_ERROR;
+      } else {
+        host = Give(run, stackBytes, now);
+        if (host == nullptr) return ERROR_MAX_THRD_REACHED;
       }
-      host = Give(run, stackBytes, now);
-      if (host == nullptr) return ERROR_MAX_THRD_REACHED;
       ++running_;
       *tid = NextTid();
     }
+    if (host == nullptr) return NO_ERROR;  // queued: its host thread takes it after the run ahead
     if (holdingWakes) {
       heldWakes.push_back(host);
       return NO_ERROR;
@@ -146,10 +145,8 @@ class ThreadPool {
       host->run.reset();
       host->runWaits = false;
       if (!host->queued.empty()) {
-        host->run = host->queued.front().run;
-        host->lastBody = host->run->body;
+        StartOn(*host, host->queued.front().run, Steady::now());
         host->queued.pop_front();
-        host->runStarted = Steady::now();
         if (--queuedRuns_ == 0) DisarmHandOff();
       }
       if (--running_ == 0) {
@@ -241,10 +238,14 @@ class ThreadPool {
     HostThread* host = IdleThreadFor(run.body, stackBytes);
     if (host == nullptr) host = Spawn(stackBytes);
     if (host == nullptr) return nullptr;
-    host->run = run;
-    host->lastBody = run.body;
-    host->runStarted = now;
+    StartOn(*host, run, now);
     return host;
+  }
+
+  static void StartOn(HostThread& host, Run run, Steady::time_point now) {
+    host.run = run;
+    host.lastBody = run.body;
+    host.runStarted = now;
   }
 
   // The thread that last ran the same body, where its font and glyph caches already are.

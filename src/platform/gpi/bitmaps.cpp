@@ -243,18 +243,19 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
   QImage& image = *call.target().image;
   const QRect& clip = call.target().clip;
   const int left = call.ToImage(g.target0.x, g.target0.y).x();
-  const LONG firstColumn = std::max<LONG>(0, clip.left() - left);
-  const LONG endColumn = std::min<LONG>(tw, clip.right() + 1 - left);
   const QRect target = call.ToImage(g.target0.x, g.target0.y, g.target1.x - 1, g.target1.y - 1);
-  if (endColumn <= firstColumn) return target;  // no column inside the clip
+  // The source column grows with the target column, so the ones inside the bitmap follow one
+  // another from firstColumn on.
+  LONG firstColumn = 0;
   std::vector<int> sourceColumns;
-  sourceColumns.reserve(static_cast<std::size_t>(endColumn - firstColumn));
-  for (LONG tx = firstColumn; tx < endColumn; ++tx) {
+  for (LONG tx = std::max<LONG>(0, clip.left() - left); tx < tw && left + tx <= clip.right();
+       ++tx) {
     const LONG sx = g.source0.x + tx * sw / tw;
-    sourceColumns.push_back(sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1);
+    if (sx < 0 || sx >= source.width()) continue;
+    if (sourceColumns.empty()) firstColumn = tx;
+    sourceColumns.push_back(static_cast<int>(sx));
   }
-  const bool everyColumn = std::none_of(sourceColumns.begin(), sourceColumns.end(),
-                                        [](int column) { return column < 0; });
+  if (sourceColumns.empty()) return target;
   std::vector<QRgb> stretched(sourceColumns.size());
   int stretchedRow = -1;
   uchar* const targetBits = image.bits();
@@ -265,20 +266,11 @@ QRect Blit(const SurfaceCall& call, const QImage& source, const BlitGeometry& g,
     if (sourceRow < 0 || sourceRow >= source.height()) continue;
     const int targetRow = call.ToImage(g.target0.x, g.target0.y + ty).y();
     if (targetRow < clip.top() || targetRow > clip.bottom()) continue;
-    const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
-    auto* to = reinterpret_cast<QRgb*>(targetBits + targetRow * targetStride) + left + firstColumn;
-    if (!everyColumn) {
-      for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
-        if (sourceColumns[i] < 0) continue;
-        QRgb pixel = from[sourceColumns[i]];
-        if (transparent && (pixel & 0xFFFFFFU) == kTransparentSource) continue;
-        to[i] = pixel;
-      }
-      continue;
-    }
     if (sourceRow != std::exchange(stretchedRow, sourceRow)) {
+      const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
       for (std::size_t i = 0; i < sourceColumns.size(); ++i) stretched[i] = from[sourceColumns[i]];
     }
+    auto* to = reinterpret_cast<QRgb*>(targetBits + targetRow * targetStride) + left + firstColumn;
     PutRow(stretched.data(), to, stretched.size(), transparent);
   }
   return target;

@@ -126,6 +126,14 @@ void Repaint(QWidget& window, const QRegion& region) {
   }
 }
 
+// Adds the region to what waits for the screen; true when no flush is on its way for it yet,
+// so the caller must see to one.
+bool AddPending(Surface& surface, const QRegion& region) {
+  std::lock_guard lock(surface.mutex);
+  surface.pending += region;
+  return !std::exchange(surface.flushQueued, true);
+}
+
 QRegion TakePending(Surface& surface) {
   std::lock_guard lock(surface.mutex);
   surface.flushQueued = false;
@@ -151,12 +159,7 @@ void FlushFromRun(const std::shared_ptr<Surface>& surface) {
   if (window == nullptr || region.isEmpty() || PutThroughBackingStore(*surface, *window, region)) {
     return;
   }
-  {
-    std::lock_guard lock(surface->mutex);
-    surface->pending += region;
-    if (std::exchange(surface->flushQueued, true)) return;
-  }
-  PostFlush(surface);
+  if (AddPending(*surface, region)) PostFlush(surface);
 }
 
 }  // namespace
@@ -191,13 +194,7 @@ void KillSurface(Surface& surface) {
 }
 
 void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegion) {
-  if (imageRegion.isEmpty()) return;
-  {
-    std::lock_guard lock(surface->mutex);
-    surface->pending += imageRegion;
-    if (surface->flushQueued) return;
-    surface->flushQueued = true;
-  }
+  if (imageRegion.isEmpty() || !AddPending(*surface, imageRegion)) return;
   if (inRun) {
     RunSurfaces().push_back(surface);
   } else {
