@@ -115,10 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MissingBitmapTest, ::testing::ValuesIn(kMissi
 
 // ---- pointers and icons: transparent round the picture, the picture on the hot spot
 
-void ExpectSprite(const DecodedBitmap& bmp, int size, const std::string& what) {
+void ExpectSprite(const DecodedBitmap& bmp, int size, const std::string& what,
+                  int bitsPerPixel = 4) {
   EXPECT_EQ(bmp.width, size) << what;
   EXPECT_EQ(bmp.height, size) << what;
-  EXPECT_EQ(bmp.bitsPerPixel, 4) << what;
+  EXPECT_EQ(bmp.bitsPerPixel, bitsPerPixel) << what;
   if (bmp.width != size || bmp.height != size) return;
   for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
     EXPECT_EQ(bmp.At(x, y), kTransparent) << what << " corner " << x << "," << y;
@@ -139,23 +140,60 @@ TEST(PointerTest, FivePointersShowAPictureOnTheHotSpot) {
   EXPECT_EQ(zyl::res::FindPointer(12055), nullptr);
 }
 
+struct IconImage {
+  int size, bitsPerPixel;
+};
+
 struct IconRow {
   const char* name;
   ULONG id;
-  std::vector<int> sizes;
+  std::vector<IconImage> images;
 };
 
+// The program icon comes at every size an icon theme asks for, each drawn at that size; the
+// large ones need more than 16 colours for a smooth globe.
 TEST(IconTest, IconsHaveTheirImagesInOrder) {
-  const IconRow icons[] = {{"Alarm", 12005, {32}}, {"Program", 5555, {32, 64}}};
+  const IconRow icons[] = {
+      {"Alarm", 12005, {{32, 4}}},
+      {"Program",
+       5555,
+       {{16, 4}, {22, 4}, {24, 4}, {32, 4}, {48, 4}, {64, 4}, {128, 8}, {256, 8}}}};
   for (const IconRow& icon : icons) {
     const std::span<const Binary> images = zyl::res::FindIconImages(icon.id);
-    ASSERT_EQ(images.size(), icon.sizes.size()) << icon.name;
+    ASSERT_EQ(images.size(), icon.images.size()) << icon.name;
     for (std::size_t i = 0; i < images.size(); ++i) {
       const auto bmp = Decode(&images[i], std::string(icon.name) + " icon");
-      if (bmp) ExpectSprite(*bmp, icon.sizes[i], std::string(icon.name) + " icon");
+      if (bmp) {
+        ExpectSprite(*bmp, icon.images[i].size, std::string(icon.name) + " icon",
+                     icon.images[i].bitsPerPixel);
+      }
     }
   }
   EXPECT_TRUE(zyl::res::FindIconImages(12006).empty());
+}
+
+// Rows of the middle column that are not transparent: the globe's height, with its outline.
+int OpaqueRowsOfMiddleColumn(const DecodedBitmap& bmp) {
+  int rows = 0;
+  for (int y = 0; y < bmp.height; ++y) rows += !(bmp.At(bmp.width / 2, y) == kTransparent);
+  return rows;
+}
+
+// A panel's 16-pixel icon shows a globe, not a ring round a dot: the small images give the
+// globe most of their height, and no image is less filled than a larger one by a row or more.
+TEST(IconTest, TheProgramIconsGlobeFillsMostOfTheSmallImages) {
+  double largerFill = 0;
+  const std::span<const Binary> images = zyl::res::FindIconImages(5555);
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    const auto bmp = Decode(&*image, "program icon");
+    if (!bmp) continue;
+    const double fill = static_cast<double>(OpaqueRowsOfMiddleColumn(*bmp)) / bmp->height;
+    if (bmp->width <= 24) {
+      EXPECT_GE(fill, 0.7) << bmp->width << " x " << bmp->width;
+    }
+    EXPECT_GE(fill, largerFill - 1.0 / bmp->height) << bmp->width << " x " << bmp->width;
+    largerFill = fill;
+  }
 }
 
 // ---- what the planets look like
@@ -412,7 +450,7 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
 
 // The digest of every picture the program carries; it changes only when the generator draws
 // something else on purpose. Look at the contact sheet, then set it to the value reported.
-constexpr std::uint64_t kPicturesDigest = 0xe379fe299f1ed7b9;
+constexpr std::uint64_t kPicturesDigest = 0xcfc6a376e2bded9b;
 
 // FNV-1a over 64 bits: enough to tell one set of pictures from another.
 class Digest {

@@ -32,8 +32,10 @@ std::vector<Resource> DrawAllResources(const std::vector<PlanetPictures>& planet
     add(ResourceKind::Pointer, id, "pointer-" + std::to_string(id) + ".bmp", DrawPointer(i));
   }
   add(ResourceKind::Icon, kAlarmIcon, "icon-12005-32.bmp", DrawAlarmIcon());
-  add(ResourceKind::Icon, kProgramIcon, "icon-5555-32.bmp", DrawProgramIcon(32));
-  add(ResourceKind::Icon, kProgramIcon, "icon-5555-64.bmp", DrawProgramIcon(64));
+  for (const int size : kProgramIconSizes) {
+    add(ResourceKind::Icon, kProgramIcon, "icon-5555-" + std::to_string(size) + ".bmp",
+        DrawProgramIcon(size));
+  }
   return resources;
 }
 

@@ -45,6 +45,7 @@ Globe PlanetGlobe(const Look& look, int frame) {
   g.surface = [&look](const SurfacePoint& p) { return WithClouds(look, p); };
   g.limb = FromHex(look.limb) * 0.8;
   g.halo = look.halo;
+  g.ambient = look.ambient;
   if (look.ring.outer > 0) {
     g.ring = {
         look.ring.inner, look.ring.outer, FromHex(look.ring.near), FromHex(look.ring.far), 0.85,

@@ -1,6 +1,9 @@
 #include "sprites.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "detmath.h"
@@ -94,10 +97,28 @@ const Look kProgramLook = {.surface = Terran,
                            .accent = 0x2070e0,
                            .seed = 29,
                            .clouds = 0.3,
-                           .limb = 0x80c0ff,
-                           .radius = 0.44,
-                           .tip = 22,
-                           .ring = {1.35, 1.95, 0xffe080, 0xc07020}};
+                           .limb = 0x80c0ff};
+
+// The ringed globe at one size. The small icons give the globe most of the square, with the
+// ring seen nearly edge on and leaning towards the corners, and larger features; the large ones
+// have room for a wide ring seen from above.
+struct ProgramIconLook {
+  int size, bitsPerPixel;
+  double radius, ringInner, ringOuter;
+  double tilt, tip;  // degrees
+  double detail, clouds, ambient;
+};
+
+constexpr ProgramIconLook kProgramIconLooks[] = {
+    {16, 4, 0.56, 1.12, 1.48, -32, 32, 0.5, 0.1, 0.4},
+    {22, 4, 0.62, 1.12, 1.48, -30, 30, 0.6, 0.15, 0.35},
+    {24, 4, 0.62, 1.12, 1.5, -30, 30, 0.6, 0.15, 0.35},
+    {32, 4, 0.55, 1.18, 1.72, -28, 26, 0.75, 0.22, 0.3},
+    {48, 4, 0.52, 1.24, 1.85, -26, 24, 0.9, 0.28, 0.25},
+    {64, 4, 0.5, 1.28, 1.9, -24, 24, 1.0, 0.3, 0.2},
+    {128, 8, 0.48, 1.3, 1.95, -24, 24, 1.0, 0.3, 0.16},
+    {256, 8, 0.48, 1.3, 1.95, -24, 24, 1.0, 0.3, 0.16},
+};
 
 std::optional<Rgb> AlarmClock(double x, double y) {
   const Rgb red{0.85, 0.12, 0.1};
@@ -168,9 +189,20 @@ IndexedBitmap DrawAlarmIcon() {
 }
 
 IndexedBitmap DrawProgramIcon(int size) {
-  Picture picture = RenderLook(kProgramLook, 0, size, Ground::Clear);
+  const auto* it = std::find_if(std::begin(kProgramIconLooks), std::end(kProgramIconLooks),
+                                [size](const ProgramIconLook& l) { return l.size == size; });
+  assert(it != std::end(kProgramIconLooks) && "the program icon has no look at this size");
+  Look look = kProgramLook;
+  look.radius = it->radius;
+  look.detail = it->detail;
+  look.clouds = it->clouds;
+  look.ambient = it->ambient;
+  look.tilt = it->tilt;
+  look.tip = it->tip;
+  look.ring = {it->ringInner, it->ringOuter, 0xffe080, 0xc07020};
+  Picture picture = RenderLook(look, 0, size, Ground::Clear);
   AddOutline(picture);
-  return Quantise(picture, 4);
+  return Quantise(picture, it->bitsPerPixel);
 }
 
 }  // namespace planetgen

@@ -16,6 +16,8 @@ constexpr int kProgramIcon = ID_FRAME_RESOURCES;
 IndexedBitmap DrawStarField(int which);  // 0, 1, 2
 IndexedBitmap DrawPointer(int which);    // 0 to 4
 IndexedBitmap DrawAlarmIcon();
-IndexedBitmap DrawProgramIcon(int size);  // 32 or 64
+// The program icon is drawn afresh at each size the desktop asks for, smallest first.
+constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+IndexedBitmap DrawProgramIcon(int size);  // one of kProgramIconSizes
 
 }  // namespace planetgen
