@@ -136,8 +136,8 @@ TEST_F(PlanetsDisplayTest, StarFieldShowsThroughTheBlackOfThePlanet) {
 }
 
 TEST_F(PlanetsDisplayTest, FullSquarePlanetCoversTheStarField) {
-  const std::vector<LONG> planet = DrawnAlone(FrameBitmapId(123, 1));
-  CurPlanet = 123;
+  const std::vector<LONG> planet = DrawnAlone(FrameBitmapId(128, 1));
+  CurPlanet = 128;
   StarsActive = TRUE;
   EXPECT_EQ(RunOnce(), planet);
 }

@@ -24,7 +24,7 @@ using zyl::testing::kTransparent;
 
 constexpr int kFirstPlanet = 101;
 constexpr int kLastPlanet = 175;
-const std::set<int> kFullSquarePlanets = {123, 127, 128, 129, 131, 134, 136};
+const std::set<int> kFullSquarePlanets = {127, 128, 129, 136};
 
 int FrameIdOf(int planet, int frame) { return static_cast<int>(FrameBitmapId(planet, frame)); }
 int ThumbnailIdOf(int planet) { return static_cast<int>(ThumbnailId(planet)); }
@@ -431,6 +431,27 @@ TEST(PlanetLookTest, EveryStepMovesTheBodyWithoutAFlash) {
   }
 }
 
+// The frame step: the mean absolute difference of the colour channels, 0 to 255, over the
+// pixels that are body in either of two successive frames, at 32 x 32 (64 x 64 frames averaged
+// in 2 x 2 blocks), for the steps 1 to 2, 2 to 3 and 3 back to 1. A steady turn takes small,
+// even steps: the median planet steps by about 13, the ones that strobed by 50 to 120, and an
+// uneven turn stutters once its largest step passes its smallest by a fifth.
+TEST(PlanetLookTest, EveryPlanetTurnsInSmallEvenSteps) {
+  constexpr double kLargestStep = 42.0;
+  constexpr double kMostUnevenness = 1.2;
+  for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
+    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
+                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
+    const double steps[3] = {BodyDifference(f[0], f[1]), BodyDifference(f[1], f[2]),
+                             BodyDifference(f[2], f[0])};
+    const auto [least, most] = std::minmax_element(std::begin(steps), std::end(steps));
+    const std::string figures = std::to_string(steps[0]) + ", " + std::to_string(steps[1]) + ", " +
+                                std::to_string(steps[2]);
+    EXPECT_LE(*most, kLargestStep) << "planet " << planet << " strobes: steps " << figures;
+    EXPECT_LE(*most, *least * kMostUnevenness) << "planet " << planet << " stutters: " << figures;
+  }
+}
+
 TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
   std::set<std::string> fields;
   for (int id = 12007; id <= 12009; ++id) {
@@ -450,7 +471,7 @@ TEST(StarFieldTest, ThreeDifferentSparseFieldsOfColouredDotsOnBlack) {
 
 // The digest of every picture the program carries; it changes only when the generator draws
 // something else on purpose. Look at the contact sheet, then set it to the value reported.
-constexpr std::uint64_t kPicturesDigest = 0xcfc6a376e2bded9b;
+constexpr std::uint64_t kPicturesDigest = 0x7204432e9fd8c533;
 
 // FNV-1a over 64 bits: enough to tell one set of pictures from another.
 class Digest {

@@ -81,12 +81,14 @@ std::optional<Rgb> BodiesAt(const Look& look, int frame, double x, double y) {
   return nearest->colour;
 }
 
-// A bright line that moves down a third of the way each frame, with a fading trail above it.
+// A bright line with a fading trail above it that moves down a third of the square each frame,
+// leaving at the bottom as it comes back in at the top.
 Rgb WithScanLine(const Look& look, int frame, double y, Rgb colour) {
-  const double lineY = 0.55 - 0.55 * frame;
-  const double line = SmoothStep(0.07, 0.0, std::fabs(y - lineY));
-  const double above = y - lineY;
-  const double trail = above > 0 && above < 0.35 ? 0.4 * (1.0 - above / 0.35) : 0.0;
+  constexpr double kPeriod = 2.0;
+  const double lineY = 0.6 - frame * kPeriod / 3;
+  const double above = Fract((y - lineY) / kPeriod) * kPeriod;
+  const double line = SmoothStep(0.07, 0.0, std::fmin(above, kPeriod - above));
+  const double trail = above < 0.35 ? 0.4 * (1.0 - above / 0.35) : 0.0;
   return colour + FromHex(look.accent) * std::fmax(line, trail);
 }
 

@@ -97,19 +97,26 @@ Material Icy(const Look& look, const SurfacePoint& p) {
   return {MixRgb(base, Accent(look), line * 0.85), 0.35};
 }
 
+// Rhombi in three shades, one shade a repeat's third: the tumbling-blocks illusion. Each frame
+// every rhombus takes its neighbour's shade, so the blocks walk round instead of swapping.
 Material Checkered(const Look& look, const SurfacePoint& p) {
-  const double u = RepeatPhase(p) * 2.0;
+  const double u = RepeatPhase(p) * 3.0;
   const double v = (p.lat + kPi) * p.repeats / kPi;
-  const int parity = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
-  const double row = Clamp01(0.5 + p.lat / kPi);
-  const Rgb dark = MixRgb(FromHex(look.colours[0]), FromHex(look.colours[1]), row);
-  const Rgb light = MixRgb(FromHex(look.colours[3]), FromHex(look.colours[2]), row);
-  return {parity ? light : dark, 0.3};
+  const int column = static_cast<int>(std::floor(u));
+  const int row = static_cast<int>(std::floor(v + 0.5 * column));
+  const int shade = ((column + row) % 3 + 3) % 3;
+  const double edge =
+      std::fmin(std::fabs(Fract(u) - 0.5), std::fabs(Fract(v + 0.5 * column) - 0.5));
+  Rgb colour = FromHex(look.colours[shade + 1]);
+  if (edge > 0.44) colour = FromHex(look.colours[0]);
+  return {colour, 0.3};
 }
 
+// Gores of a ball, `level` of them a repeat (4 when unset), coloured in turn.
 Material Segmented(const Look& look, const SurfacePoint& p) {
-  const double u = RepeatPhase(p) * 4.0;
-  const int segment = static_cast<int>(u) % 4;
+  const int segments = look.level > 0 ? static_cast<int>(look.level) : 4;
+  const double u = RepeatPhase(p) * segments;
+  const int segment = static_cast<int>(u) % segments;
   const double edge = std::fabs(Fract(u) - 0.5);
   Rgb colour = FromHex(look.colours[segment]);
   if (edge > 0.45) colour = colour * 0.82;
@@ -148,7 +155,7 @@ Material Vortex(const Look& look, const SurfacePoint& p) {
   const double fromPole = kPi / 2 - p.lat;
   const double arms =
       Sin(p.repeats * p.lon + look.level * fromPole + 0.8 * Fbm(Where(look, p, 1.5), look.seed, 3));
-  Material m{Ramp(look.colours, 0.5 + 0.5 * arms)};
+  Material m{Ramp(look.colours, 0.5 + 0.28 * arms)};
   const double eye = SmoothStep(0.35, 0.0, fromPole);
   m.albedo = MixRgb(m.albedo, Accent(look), eye);
   m.emission = Accent(look) * (eye * 0.5);
@@ -221,8 +228,8 @@ Material Spiral(const Look& look, const SurfacePoint& p) {
   const double arms = 2;
   const double r = std::sqrt(p.normal.x * p.normal.x + p.normal.y * p.normal.y);
   const double angle = Atan2(p.normal.y, p.normal.x) + p.frame * kTwoPi / (3 * arms);
-  const double stripe = 0.5 + 0.5 * Sin(arms * angle + r * look.level);
-  return {Ramp(look.colours, SmoothStep(0.3, 0.7, stripe)), 0.4};
+  const double stripe = Sin(arms * angle + r * look.level);
+  return {Ramp(look.colours, 0.5 + 0.22 * stripe), 0.4};
 }
 
 namespace {
@@ -233,32 +240,22 @@ bool InBox(double x, double y, double x0, double y0, double x1, double y1) {
 
 }  // namespace
 
-// A sword before a turning burst of light.
-std::optional<Rgb> Sword(const Look& look, int frame, double x, double y) {
-  const double r = std::sqrt(x * x + y * y);
-  const double rays = 8;
-  const double angle = Atan2(y, x) + frame * kTwoPi / (3 * rays);
-  const double burst = 0.5 + 0.5 * Cos(rays * angle);
-  Rgb colour = Ramp(look.colours, Clamp01(0.8 - r * 0.45 + burst * 0.25 * (1.2 - r)));
-
-  const double glintY = 0.62 - 0.36 * frame;
+// A sword standing before its planet, drawn over it.
+std::optional<Rgb> Sword(const Look&, int, double x, double y) {
   const double blade = 0.085 * Clamp01((0.92 - y) / 0.16);
   if (std::fabs(x) < blade && y > -0.28 && y < 0.92) {
-    const double sheen = x < 0 ? 0.92 : 0.7;
-    colour = Rgb{0.82, 0.86, 0.92} * sheen;
-    if (std::fabs(x) < 0.015) colour = Rgb{0.6, 0.64, 0.72};
-    const double glint = SmoothStep(0.12, 0.0, std::fabs(y - glintY));
-    colour = MixRgb(colour, Rgb{1, 1, 1}, glint);
+    if (std::fabs(x) < 0.015) return Rgb{0.6, 0.64, 0.72};
+    return Rgb{0.84, 0.88, 0.94} * (x < 0 ? 0.95 : 0.7);
   }
   const Rgb gold{0.95, 0.74, 0.2};
-  if (InBox(x, y, -0.42, -0.38, 0.42, -0.28)) colour = gold * (y > -0.33 ? 1.0 : 0.78);
+  if (InBox(x, y, -0.03, -0.35, 0.03, -0.31)) return Rgb{0.88, 0.12, 0.12};
+  if (InBox(x, y, -0.42, -0.38, 0.42, -0.28)) return gold * (y > -0.33 ? 1.0 : 0.78);
   if (InBox(x, y, -0.055, -0.74, 0.055, -0.38)) {
-    colour = Rgb{0.45, 0.24, 0.1} * (Fract((y + 1) * 14) > 0.5 ? 1.0 : 0.75);
+    return Rgb{0.45, 0.24, 0.1} * (Fract((y + 1) * 14) > 0.5 ? 1.0 : 0.75);
   }
   const double pommel = std::sqrt(x * x + (y + 0.82) * (y + 0.82));
-  if (pommel < 0.1) colour = gold * (0.75 + 0.25 * SmoothStep(0.1, 0.0, pommel));
-  if (InBox(x, y, -0.03, -0.35, 0.03, -0.31)) colour = FromHex(look.accent);
-  return colour;
+  if (pommel < 0.1) return gold * (0.75 + 0.25 * SmoothStep(0.1, 0.0, pommel));
+  return std::nullopt;
 }
 
 // A whirlpool of time: arms wound tighter towards the centre, with the ticks of a dial.
@@ -267,19 +264,23 @@ std::optional<Rgb> Whirlpool(const Look& look, int frame, double x, double y) {
   const double r = std::sqrt(x * x + y * y);
   const double angle = Atan2(y, x) + frame * kTwoPi / (3 * arms) + 2.6 / (r + 0.35);
   const double swirl = 0.5 + 0.5 * Sin(arms * angle);
-  Rgb colour = Ramp(look.colours, Clamp01(swirl * 0.7 + SmoothStep(0.5, 0.0, r) * 0.5));
+  Rgb colour = Ramp(look.colours, Clamp01(0.2 + swirl * 0.34 + SmoothStep(0.6, 0.0, r) * 0.45));
   const double ticks = Fract(Atan2(y, x) * 12 / kTwoPi);
   const bool tick = r > 0.7 && r < 0.86 && (ticks < 0.1 || ticks > 0.9);
   if (tick || (r > 0.86 && r < 0.92)) colour = FromHex(look.accent);
   return colour;
 }
 
+// A spiral that draws the eye in: a bright centre and dark corners that stay, and soft arms
+// that turn between them, `level` strong, so the turn is a drift and not a flicker.
 std::optional<Rgb> Hypnotic(const Look& look, int frame, double x, double y) {
   const double arms = 2;
   const double r = std::sqrt(x * x + y * y);
   const double angle = Atan2(y, x) + frame * kTwoPi / (3 * arms);
-  const double stripe = 0.5 + 0.5 * Sin(arms * angle - r * 13.0);
-  return Ramp(look.colours, Clamp01(SmoothStep(0.25, 0.75, stripe) * 0.85 + r * 0.12));
+  const double stripe = 0.5 + 0.5 * Sin(arms * angle - r * 11.0);
+  const double glow = SmoothStep(1.25, 0.0, r);
+  return Ramp(look.colours,
+              Clamp01(0.1 + 0.62 * glow + look.level * stripe * SmoothStep(0.0, 0.3, r)));
 }
 
 // A lunar lander standing at the north pole, on the upper rim of the moon.
