@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/ids.h"
+#include "core/state.h"
 #include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "platform/win.h"
@@ -159,8 +160,8 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(LONG first, const char
     const int column = static_cast<int>(i) / kGridRows;
     const int row = static_cast<int>(i) % kGridRows;
     page[n++] = Button(K::AutoRadioButton, static_cast<USHORT>(first + static_cast<LONG>(i)),
-                       kPlanetNames[static_cast<std::size_t>(first - 101) + i], kRadioX[column],
-                       static_cast<SHORT>(155 - 15 * row), 55, 10, kPlain);
+                       kPlanetNames[static_cast<std::size_t>(first - MinPlanetNum) + i],
+                       kRadioX[column], static_cast<SHORT>(155 - 15 * row), 55, 10, kPlain);
   }
   page[n++] = Button(K::DefaultPushButton, 1, "Set", 10, 5, 97, 15);
   page[n++] = Button(K::PushButton, 2, "Cancel", 132, 5, 97, 15, kTab);
@@ -168,10 +169,18 @@ constexpr std::array<DialogControl, 2 * N + 4> PlanetPage(LONG first, const char
   return page;
 }
 
-constexpr auto kPage1Controls = PlanetPage<36>(101, "Planets", ID_MORE_PLANETS1);
-constexpr auto kPage2Controls = PlanetPage<36>(137, "More Planets", ID_MORE_PLANETS2);
+// The first two pages are full; the third takes the rest of the catalogue.
+constexpr std::size_t kPlanetsPerPage = kGridColumns * kGridRows;
+constexpr std::size_t kPlanetsOnPage3 = NumberofPlanets - 2 * kPlanetsPerPage;
+static_assert(kPlanetsOnPage3 > 0 && kPlanetsOnPage3 <= kPlanetsPerPage,
+              "the catalogue fills two pages and part of a third");
+constexpr auto kPage1Controls =
+    PlanetPage<kPlanetsPerPage>(MinPlanetNum, "Planets", ID_MORE_PLANETS1);
+constexpr auto kPage2Controls =
+    PlanetPage<kPlanetsPerPage>(MinPlanetNum + kPlanetsPerPage, "More Planets", ID_MORE_PLANETS2);
 // Page 3 has no "More" button: its last slot stays unused and is cut off below.
-constexpr auto kPage3Controls = PlanetPage<3>(173, "More Planets", 0);
+constexpr auto kPage3Controls =
+    PlanetPage<kPlanetsOnPage3>(MinPlanetNum + 2 * kPlanetsPerPage, "More Planets", 0);
 
 // ---- 15002: alarm settings, in the order a person reads them (the order of the Tab key)
 constexpr std::array<DialogControl, 22> kAlarmControls{{

@@ -88,7 +88,7 @@ extern Atomic<LONG> CurPlanet;
 extern Atomic<SHORT> OldPlanet;
 constexpr LONG NumberofPlanets = 75;
 constexpr LONG MinPlanetNum = 101;
-constexpr LONG MaxPlanetNum = 175;
+constexpr LONG MaxPlanetNum = MinPlanetNum + NumberofPlanets - 1;
 extern SHORT PlanetTimer;
 extern Atomic<BOOL> Direction;
 extern SHORT CurRotState;  // animation run

@@ -1,10 +1,13 @@
 // The planets' names by number, 101 first, in code page 437: the catalogue's names and the texts
-// of the planet pages' radio buttons.
+// of the planet pages' radio buttons. A planet is added here, with NumberofPlanets and its look
+// in the picture generator; the range, the pages and the tests follow.
 #pragma once
 
 #include <array>
 
-inline constexpr std::array<const char*, 75> kPlanetNames{
+#include "core/state.h"
+
+inline constexpr auto kPlanetNames = std::to_array<const char*>({
     "Lithium",
     "Xanthra",
     "Placq",
@@ -80,4 +83,5 @@ inline constexpr std::array<const char*, 75> kPlanetNames{
     "Slaame",
     "Xio",
     "Gegot",
-};
+});
+static_assert(kPlanetNames.size() == NumberofPlanets, "every planet has a name, and only they");

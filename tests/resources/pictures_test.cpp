@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/ids.h"
+#include "core/state.h"
+#include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "resources/bmp_reader.h"
 
@@ -22,8 +24,8 @@ using zyl::testing::DecodedBitmap;
 using zyl::testing::kBlack;
 using zyl::testing::kTransparent;
 
-constexpr int kFirstPlanet = 101;
-constexpr int kLastPlanet = 175;
+constexpr int kFirstPlanet = MinPlanetNum;
+constexpr int kLastPlanet = MaxPlanetNum;
 const std::set<int> kFullSquarePlanets = {127, 128, 129, 136};
 
 int FrameIdOf(int planet, int frame) { return static_cast<int>(FrameBitmapId(planet, frame)); }
@@ -62,9 +64,10 @@ struct ResourceSetRow {
 constexpr ResourceSetRow kResourceSets[] = {
     {"SmallFrames16Colours", Ids::Frames, 101, 152, 32, 4},
     {"LargeFrames16Colours", Ids::Frames, 153, 161, 64, 4},
-    {"LargeFrames256Colours", Ids::Frames, 162, 175, 64, 8},
+    {"LargeFrames256Colours", Ids::Frames, 162, kLastPlanet, 64, 8},
     {"Thumbnails16Colours", Ids::Numbered, 16001, 16061, 32, 4},
-    {"Thumbnails256Colours", Ids::Numbered, 16062, 16075, 32, 8},
+    {"Thumbnails256Colours", Ids::Numbered, 16062, static_cast<int>(ThumbnailId(kLastPlanet)), 32,
+     8},
     {"StarFields", Ids::Numbered, 12007, 12009, 32, 4},
 };
 
@@ -99,11 +102,16 @@ struct MissingRow {
   ULONG id;
 };
 constexpr MissingRow kMissingBitmaps[] = {
-    {"BelowFirstFrame", 300},        {"FourthFrame", 304},
-    {"AfterLastFrame", 7704},        {"AlarmPlanetFrame", 19901},
-    {"BeforeFirstThumbnail", 16000}, {"AfterLastThumbnail", 16076},
-    {"BeforeStarFields", 12006},     {"AfterStarFields", 12010},
-    {"PointerIdAsBitmap", 12050},    {"IconIdAsBitmap", 5555},
+    {"BelowFirstFrame", 300},
+    {"FourthFrame", 304},
+    {"AfterLastFrame", FrameBitmapId(kLastPlanet, 3) + 1},
+    {"AlarmPlanetFrame", 19901},
+    {"BeforeFirstThumbnail", 16000},
+    {"AfterLastThumbnail", ThumbnailId(kLastPlanet) + 1},
+    {"BeforeStarFields", 12006},
+    {"AfterStarFields", 12010},
+    {"PointerIdAsBitmap", 12050},
+    {"IconIdAsBitmap", 5555},
 };
 
 class MissingBitmapTest : public ::testing::TestWithParam<MissingRow> {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/state.h"
 #include "surfaces.h"
 
 namespace planetgen {
@@ -557,6 +558,8 @@ const Look kLooks[] = {
      .radius = 0.78,
      .moons = {{{0.74, -0.62, 0.15, 0xc0b090}}}},
 };
+
+static_assert(std::size(kLooks) == NumberofPlanets, "one row for each planet of the catalogue");
 
 }  // namespace
 

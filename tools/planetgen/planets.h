@@ -4,14 +4,16 @@
 #include <array>
 #include <vector>
 
+#include "core/state.h"
 #include "picture.h"
 #include "render.h"
 #include "surfaces.h"
 
 namespace planetgen {
 
-constexpr int kFirstPlanet = 101;
-constexpr int kLastPlanet = 175;
+// The catalogue's range.
+constexpr int kFirstPlanet = MinPlanetNum;
+constexpr int kLastPlanet = MaxPlanetNum;
 
 struct PlanetPictures {
   int planet;
