@@ -206,10 +206,13 @@ void GetINIInfo() {
   LoadSwapDirectory();
 }
 
-// A save stops at the first write the profile refuses; the layer has then left the file as it
-// was, and the user is told at once where and why.
+// A save stops at the first write the profile refuses, and is put in the file before the user
+// is answered; where it did not land, the layer has left the file as it was, and the user is told
+// at once where and why.
 void SaveINIInfo() {
-  if (!(SavePosition() && SaveWindowShellNumbers() && SaveAlarm() && SaveDisplayChoices())) {
+  const bool written =
+      SavePosition() && SaveWindowShellNumbers() && SaveAlarm() && SaveDisplayChoices();
+  if (!written || PrfCommitProfile(hini) == FALSE) {
     ReportFailedSave();
   }
 }

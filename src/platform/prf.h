@@ -19,9 +19,15 @@ LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
                          ULONG* pulBufferLength);
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
-// Writes reach the file when they are made (inside a window procedure, when it returns); a write
-// the file cannot take fails and changes nothing.
+// Writes reach the file when they are made; inside a window procedure they reach it together,
+// when it returns or when PrfCommitProfile asks. A write the file cannot take fails and changes
+// nothing. Just before the file is written it is read again: keys and lines others put there
+// since the program last read or wrote it stay, and a result equal to the file writes nothing.
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen);
+// Puts the profile's writes that wait for the end of the window procedure in the file now; FALSE
+// when the file could not take them (they are then undone, and PrfQueryProfileError says why).
+// TRUE when nothing waits.
+BOOL PrfCommitProfile(HINI hini);
 
 // Why a profile call failed: the file's full path and the system's reason, code page 437.
 struct PRFERRORINFO {

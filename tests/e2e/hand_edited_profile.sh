@@ -35,7 +35,7 @@ own_keys="XPosition|YPosition|PlanetsOn|CurPlanet|RandomPlanet|RandomBorders|Tit
 |StatsRandom|StatsBoth|StatsType|SwapFileCalcType|UnHideOnExit|AlarmHours|AlarmMinutes\
 |AlarmSavedHours|AlarmSavedMinutes|AlarmActive|Offset|AmPm|OffsetType|AlarmType|PlanetTimer\
 |AlarmMessage|Direction|FontType|StarType|StarsActive|AboutActive|PointersActive|Swapfile"
-mapfile -t kept < <(grep -v -E "^($own_keys)(:[0-9]*)?=" ZYLORAN.INI)
+mapfile -t kept < <(grep -v -E "^($own_keys)(:[0-9]*)?=|^# ($own_keys): data" ZYLORAN.INI)
 [[ "${kept[*]}" == "${foreign[*]}" ]] || {
   echo "a line the program does not own changed:"
   cat -A ZYLORAN.INI

@@ -93,82 +93,84 @@ TEST_F(ProfileBatch, WritesOutsideABatchReplaceTheFileAtOnce) {
   EXPECT_TRUE(Holds(ReadFile(path_), "CurPlanet=103"));
 }
 
-// A write that could not reach the file fails inside the batch too, and changes nothing.
-struct BrokenProfileRow {
-  const char* name;
-  void (*breakIt)(const fs::path& file);
-};
-
-constexpr BrokenProfileRow kBrokenProfileRows[] = {
-    {"ReadOnlyFile", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); }},
-    {"DirectoryGone", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
-};
-
-class BrokenProfileInABatch : public ProfileBatch,
-                              public testing::WithParamInterface<BrokenProfileRow> {};
-
-TEST_P(BrokenProfileInABatch, WriteFailsAtOnce) {
-  GetParam().breakIt(path_);
-  const bool fileLeft = fs::exists(path_);
-  const std::string before = ReadFile(path_);
-  {
-    const WriteBatch batch;
-    EXPECT_EQ(Write("CurPlanet", "130"), FALSE);
-    EXPECT_EQ(Number("CurPlanet"), 101);
-  }
-  EXPECT_EQ(fs::exists(path_), fileLeft);
-  EXPECT_EQ(ReadFile(path_), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Breaks, BrokenProfileInABatch, testing::ValuesIn(kBrokenProfileRows),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A batch whose file cannot take it leaves the file whole and keeps nothing for later: the open
-// profile is again what the file holds, and the close writes nothing.
+// A batch whose file cannot take it, at any step of the landing, is refused to the save that
+// asks, leaves the file whole and keeps nothing for later: the open profile is again what the
+// file holds, no temporary stays, and the close writes nothing.
 struct FailedBatchRow {
   const char* name;
   ProfileWriteFault fault;
-  bool writesFail;  // at once, or only when the batch ends
+  void (*breakIt)(const fs::path& file);  // or nullptr
   const char* reason;
+  bool oldFileStays;  // false where the failure comes once the new file is in place
 };
 
+void MakeReadOnly(const fs::path& file) { fs::permissions(file, fs::perms::owner_read); }
+void RemoveDirectory(const fs::path& file) { fs::remove_all(file.parent_path()); }
+
 constexpr FailedBatchRow kFailedBatchRows[] = {
-    {"NoFileBesideIt", ProfileWriteFault::kCreate, true, "Permission denied"},
-    {"DiskFull", ProfileWriteFault::kWrite, true, "No space left on device"},
-    {"ReplacementFails", ProfileWriteFault::kRename, false, "Input/output error"},
+    {"ReadOnlyFile", ProfileWriteFault::kNone, MakeReadOnly, "Permission denied", true},
+    {"DirectoryGone", ProfileWriteFault::kNone, RemoveDirectory, "No such file or directory", true},
+    {"DiskFull", ProfileWriteFault::kWrite, nullptr, "No space left on device", true},
+    {"SyncFails", ProfileWriteFault::kFsync, nullptr, "Input/output error", true},
+    {"CloseFails", ProfileWriteFault::kClose, nullptr, "Input/output error", true},
+    {"RenameFails", ProfileWriteFault::kRename, nullptr, "Input/output error", true},
+    {"DirectorySyncFails", ProfileWriteFault::kDirectorySync, nullptr, "Input/output error", false},
 };
 
 class FailedBatch : public ProfileBatch, public testing::WithParamInterface<FailedBatchRow> {};
 
-TEST_P(FailedBatch, LeavesTheOldFileWholeAndNothingPending) {
+TEST_P(FailedBatch, IsRefusedToTheSaveAndLeavesNothingPending) {
   const FailedBatchRow& row = GetParam();
   const std::string before = ReadFile(path_);
+  if (row.breakIt != nullptr) row.breakIt(path_);
+  const bool fileLeft = fs::exists(path_);
   zyl::testing::SetProfileWriteFault(row.fault);
   {
     const WriteBatch batch;
-    EXPECT_EQ(Write("CurPlanet", "140"), row.writesFail ? FALSE : TRUE);
-    zyl::testing::SetProfileWriteFault(row.writesFail ? ProfileWriteFault::kNone : row.fault);
-    EXPECT_EQ(Write("XPosition", "7"), row.writesFail ? FALSE : TRUE)
-        << "a batch went on after a failed write";
+    EXPECT_EQ(Write("CurPlanet", "140"), TRUE);
+    EXPECT_EQ(Write("XPosition", "7"), TRUE);
+    EXPECT_EQ(PrfCommitProfile(hini_), FALSE) << "the save was not told";
+    EXPECT_EQ(PrfCommitProfile(hini_), TRUE) << "something was kept for later";
   }
   zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
-  EXPECT_EQ(ReadFile(path_), before);
-  EXPECT_EQ(FilesInDirectory(), 1U) << "a temporary file was left behind";
+  EXPECT_EQ(fs::exists(path_), fileLeft);
+  if (row.oldFileStays) {
+    EXPECT_EQ(ReadFile(path_), fileLeft ? before : "");
+  }
+  if (fileLeft) {
+    EXPECT_EQ(FilesInDirectory(), 1U) << "a temporary file was left behind";
+  }
   EXPECT_EQ(Number("CurPlanet"), 101);
   EXPECT_EQ(Number("XPosition"), -1);
 
   PRFERRORINFO error{};
   ASSERT_EQ(PrfQueryProfileError(hini_, &error), TRUE);
-  EXPECT_EQ(std::string(error.szFile), fs::canonical(path_).string());
   EXPECT_STREQ(error.szReason, row.reason);
+  if (fileLeft) {
+    EXPECT_EQ(std::string(error.szFile), fs::canonical(path_).string());
+  }
 
+  const std::string afterSave = ReadFile(path_);
   ASSERT_EQ(PrfCloseProfile(hini_), TRUE);
   hini_ = NULLHANDLE;
-  EXPECT_EQ(ReadFile(path_), before) << "the close wrote what the batch had failed to write";
+  EXPECT_EQ(ReadFile(path_), afterSave) << "the close wrote what the batch had failed to write";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedBatch, testing::ValuesIn(kFailedBatchRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileBatch, FailureWhenTheBatchEndsUndoesItToo) {
+  const std::string before = ReadFile(path_);
+  zyl::testing::SetProfileWriteFault(ProfileWriteFault::kRename);
+  {
+    const WriteBatch batch;
+    EXPECT_EQ(Write("CurPlanet", "140"), TRUE);
+  }
+  zyl::testing::SetProfileWriteFault(ProfileWriteFault::kNone);
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_EQ(Number("CurPlanet"), 101);
+  EXPECT_EQ(FilesInDirectory(), 1U);
+}
 
 // A window procedure that saves several keys, as "Save Now" does, and looks at the file after
 // each write.

@@ -142,7 +142,9 @@ TEST_F(ProfileFile, DataComesBackAsTheBytesWrittenAndReadsAsOneNumber) {
   EXPECT_EQ(length, 100U);
   EXPECT_EQ(std::string(read.data(), 100), std::string(block.data(), 100));
   EXPECT_EQ(read[100], '#') << "copied more than was stored";
-  EXPECT_NE(ReadFile(path_).find("\nStatsType:100=6133\n"), std::string::npos) << ReadFile(path_);
+  EXPECT_NE(ReadFile(path_).find("\n# StatsType: data, 100 bytes\nStatsType=6133\n"),
+            std::string::npos)
+      << ReadFile(path_);
 
   length = 0;
   EXPECT_EQ(PrfQueryProfileData(hini_, "Zyloran", "StatsType", nullptr, &length), TRUE);

@@ -88,7 +88,7 @@ TEST(ProfileStoreText, TextValuesAreWrittenAsTheyReadByHand) {
 
   EXPECT_NE(text.find("\n[Zyloran]\nXPosition=5\nSwapfile=C:\\os2\\system\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\nStatsBoth:100=0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n# StatsBoth: data, 100 bytes\nStatsBoth=0\n"), std::string::npos) << text;
 }
 
 TEST(ProfileStoreText, KeysKeepTheOrderOfTheirFirstWrite) {
@@ -272,7 +272,8 @@ TEST(ProfileStoreText, ProgramTextIsWrittenAsUtf8AndDataNumbersOnce) {
 
   const std::string text = store.Serialize();
 
-  EXPECT_NE(text.find("\nAlarmMessage=Grüße\nSwapfile=C:\\xBase\nStatsType:100=6132\n"),
+  EXPECT_NE(text.find("\nAlarmMessage=Grüße\nSwapfile=C:\\xBase\n# StatsType: data, 100 bytes\n"
+                      "StatsType=6132\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(ProfileStore::Parse(text), store);

@@ -338,7 +338,7 @@ const HandEditedProfile kHandEditedProfiles[] = {
      121,
      nullptr,
      {"[Zyloran]\r\n", "; mine\r\n"},
-     {"CurPlanet=121\r\n", "PlanetTimer:100=500\r\n"}},
+     {"CurPlanet=121\r\n", "# PlanetTimer: data, 100 bytes\r\nPlanetTimer=500\r\n"}},
     {"CommentsOfBothKinds",
      "# top\n\n[Zyloran]\n; inside\nCurPlanet=122\n\n# end\n",
      122,
@@ -492,7 +492,7 @@ struct FailedSave {
 constexpr FailedSave kFailedSaves[] = {
     {"NoProfileOpen", "Is a named pipe"},
     {"ReadOnlyFile", "Permission denied"},
-    {"FolderWithoutWriteAccess", "Permission denied"},
+    {"FailsAtSync", "Input/output error"},
     {"FullDisk", "No space left on device"},
 };
 
@@ -509,13 +509,9 @@ class FailedSaveTest : public StartupTest, public ::testing::WithParamInterface<
     namespace fs = std::filesystem;
     if (name == "ReadOnlyFile") {
       fs::permissions("ZYLORAN.INI", fs::perms::owner_read | fs::perms::group_read);
-    } else if (name == "FolderWithoutWriteAccess") {
-      // The owner of every right writes anywhere; it gets the folder's refusal through the layer.
-      if (geteuid() == 0) {
-        zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kCreate);
-      } else {
-        fs::permissions(fs::current_path(), fs::perms::owner_read | fs::perms::owner_exec);
-      }
+    } else if (name == "FailsAtSync") {
+      // The last steps of a save fail only on a failing disk or a network file system.
+      zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kFsync);
     } else if (name == "FullDisk") {
       if (disk.path().empty()) {
         zyl::testing::SetProfileWriteFault(zyl::testing::ProfileWriteFault::kWrite);

@@ -1,10 +1,10 @@
-// The profile services over a real file. The whole profile is read at open and kept; the file
-// is replaced atomically (a temporary beside it, fsync, rename, fsync of the directory), so an
-// interrupted or failed write leaves the previous profile whole. Outside a write batch every
-// write replaces the file at once. Inside one, each write brings a temporary up to date at once,
-// so that a write the file cannot take fails when it is made; the temporary replaces the file
-// when the batch ends. Nothing is ever kept for later: a failed write is undone in the open
-// profile, and the close writes nothing.
+// The profile services over a real file. The whole profile is read at open and kept. Writes
+// change the open profile at once and are put in the file together: at once outside a write
+// batch, when the batch ends (or PrfCommitProfile asks) inside one. Just before, the file is read
+// again; where someone changed it since the program last read or wrote it, the changes are made
+// to what it holds now, so that their lines and keys stay. A result that equals the file writes
+// nothing. Nothing is ever kept for later: a failed landing is undone in the open profile, and
+// the close writes nothing.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,62 +21,40 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/nls/code_page.h"
 #include "platform/prf.h"
+#include "platform/prf/profile_file.h"
 #include "platform/prf/profile_store.h"
 #include "platform/prf/write_batch.h"
-#include "platform/testing/dos_seams.h"
 #include "platform/testing/win_seams.h"
 
 namespace {
 
+using zyl::prf::DiskFile;
+using zyl::prf::Error;
+using zyl::prf::kNoError;
 using zyl::prf::ProfileStore;
-using zyl::testing::ProfileWriteFault;
+using zyl::prf::ReasonFor;
 
-constexpr mode_t kNewFileMode = 0666;        // before the umask
-constexpr mode_t kRecreatedFileMode = 0644;  // a profile removed while open
-constexpr mode_t kWriteBits = 0222;
+constexpr mode_t kNewFileMode = 0666;  // before the umask
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { Close(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool Close() {
-    const bool closed = fd_ < 0 || close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
+enum class ChangeKind { kSet, kEraseKey, kEraseApplication };
 
- private:
-  int fd_;
-};
-
-// A temporary beside the profile that replaces it when the batch ends.
-struct Temporary {
-  std::string name;
-  FileDescriptor file;
+struct Change {
+  ChangeKind kind;
+  std::string app;
+  std::string key;
+  std::string value;
 };
 
 struct OpenProfile {
-  std::string path;
-  ProfileStore store;
-  // Inside a batch: the profile as the file holds it, to go back to if the batch fails.
-  std::optional<ProfileStore> beforeBatch;
-  std::optional<Temporary> temporary;
-  bool batchFailed = false;
+  std::string path;    // the file itself, links followed
+  ProfileStore store;  // with the changes not yet landed
+  DiskFile disk;       // the file as the program last read or wrote it
+  std::vector<Change> pending;
+  std::optional<ProfileStore> beforePending;  // to go back to if they do not land
   PRFERRORINFO failure{};
 };
 
@@ -86,15 +63,6 @@ std::map<HINI, OpenProfile> profiles;
 int batchDepth = 0;            // guarded by profilesMutex
 HINI lastHandle = NULLHANDLE;  // handles are not reused: a closed one stays dead
 PRFERRORINFO openFailure{};    // guarded by profilesMutex
-std::atomic<ProfileWriteFault> writeFault{ProfileWriteFault::kNone};
-
-ProfileWriteFault Fault() { return writeFault.load(std::memory_order_relaxed); }
-
-// An error is the system's error number; 0 is success.
-using Error = int;
-constexpr Error kNoError = 0;
-
-std::string ReasonFor(Error error) { return std::system_category().message(error); }
 
 // The file's full path and the reason, in code page 437 for the program's message box.
 PRFERRORINFO FailureInfo(const std::string& path, const std::string& reason) {
@@ -107,44 +75,10 @@ PRFERRORINFO FailureInfo(const std::string& path, const std::string& reason) {
   return info;
 }
 
-Error WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return kNoError;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string text;
-  char chunk[16384];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
-// The file behind a symbolic link is the one replaced, so a linked profile stays linked.
-std::string TargetPath(const char* name) {
+// The file behind the name, once it exists, from any working directory.
+std::string FullPath(const std::string& path) {
   char resolved[PATH_MAX];
-  return realpath(name, resolved) != nullptr ? std::string(resolved) : std::string(name);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 // Why a file of this kind cannot be a profile; nullopt for a regular file.
@@ -158,199 +92,100 @@ std::optional<std::string> NotAProfile(mode_t mode) {
 }
 
 struct ReadResult {
-  std::optional<std::string> text;
-  std::string reason;  // why there is no text
+  std::optional<DiskFile> file;
+  std::string reason;  // why there is none
 };
 
 ReadResult Refused(std::string reason) { return ReadResult{std::nullopt, std::move(reason)}; }
 
-// The profile's text; an empty file is made when there is none. Only a regular file is opened,
-// and without waiting, so that a named pipe or a device in its place never blocks the start.
+// The profile file; an empty one is made where there is none (a dangling link gets its target).
+// Only a regular file is opened, and without waiting, so that a named pipe or a device in its
+// place never blocks the start.
 ReadResult ReadOrCreate(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     if (errno != ENOENT) return Refused(ReasonFor(errno));
-    FileDescriptor created(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-    if (!created.valid()) return Refused(ReasonFor(errno));
-    if (!created.Close()) return Refused(ReasonFor(errno));
-    return ReadResult{std::string(), {}};
+    const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (created < 0) return Refused(ReasonFor(errno));
+    if (close(created) != 0) return Refused(ReasonFor(errno));
+  } else if (std::optional<std::string> reason = NotAProfile(status.st_mode)) {
+    return Refused(*reason);
   }
-  if (std::optional<std::string> reason = NotAProfile(status.st_mode)) return Refused(*reason);
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file.valid()) return Refused(ReasonFor(errno));
-  if (fstat(file.get(), &status) != 0) return Refused(ReasonFor(errno));
-  if (std::optional<std::string> reason = NotAProfile(status.st_mode)) return Refused(*reason);
-  std::optional<std::string> text = ReadAll(file.get());
-  if (!text) return Refused(ReasonFor(errno));
-  return ReadResult{std::move(text), {}};
+  DiskFile file;
+  if (const Error error = zyl::prf::ReadDisk(path, file)) {
+    if (error == EINVAL && stat(path.c_str(), &status) == 0) {
+      return Refused(NotAProfile(status.st_mode).value_or(ReasonFor(error)));
+    }
+    return Refused(ReasonFor(error));
+  }
+  if (!file.exists) return Refused(ReasonFor(ENOENT));
+  return ReadResult{std::move(file), {}};
 }
 
-// A profile marked read-only refuses writes, whoever runs the program. Its mode goes to the file
-// that replaces it.
-Error CheckWritable(const std::string& path, mode_t& mode) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    mode = kRecreatedFileMode;
+void Apply(ProfileStore& store, const Change& change) {
+  switch (change.kind) {
+    case ChangeKind::kSet:
+      store.Set(change.app, change.key, change.value);
+      break;
+    case ChangeKind::kEraseKey:
+      store.Erase(change.app, change.key);
+      break;
+    case ChangeKind::kEraseApplication:
+      store.EraseApplication(change.app);
+      break;
+  }
+}
+
+// The pending changes on what the file holds now, and that in the file.
+Error LandPending(OpenProfile& profile) {
+  DiskFile now;
+  if (const Error error = zyl::prf::ReadDisk(profile.path, now)) return error;
+  if (!zyl::prf::SameFile(profile.disk, now)) {
+    ProfileStore merged = ProfileStore::Parse(now.bytes);
+    for (const Change& change : profile.pending) Apply(merged, change);
+    profile.store = std::move(merged);
+  }
+  const std::string text = profile.store.Serialize();
+  if (const Error error = zyl::prf::Writable(profile.path, now)) return error;
+  if (now.exists && text == now.bytes) {
+    profile.disk = std::move(now);
     return kNoError;
   }
-  mode = status.st_mode & 07777;
-  if ((mode & kWriteBits) == 0) return EACCES;
-  return access(path.c_str(), W_OK) == 0 ? kNoError : errno;
-}
-
-void SyncDirectory(const std::string& directory) {
-  FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) fsync(dir.get());
-}
-
-// A new, empty file beside the profile with the profile's mode.
-Error CreateTemporary(const std::string& path, Temporary& temporary) {
-  mode_t mode = 0;
-  if (const Error error = CheckWritable(path, mode)) return error;
-  temporary.name = DirectoryOf(path) + "/." + BaseNameOf(path) + ".XXXXXX";
-  temporary.file = FileDescriptor(Fault() == ProfileWriteFault::kCreate
-                                      ? (errno = EACCES, -1)
-                                      : mkostemp(temporary.name.data(), O_CLOEXEC));
-  if (!temporary.file.valid()) return errno;
-  if (fchmod(temporary.file.get(), mode) != 0) {
-    const Error error = errno;
-    unlink(temporary.name.c_str());
-    return error;
-  }
+  if (const Error error = zyl::prf::WriteDisk(profile.path, now, text)) return error;
+  if (zyl::prf::ReadDisk(profile.path, profile.disk) != kNoError) profile.disk = DiskFile{};
   return kNoError;
 }
 
-// The temporary holds exactly the text afterwards, or the error.
-Error FillTemporary(const Temporary& temporary, std::string_view text) {
-  const int fd = temporary.file.get();
-  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return errno;
-  if (Fault() == ProfileWriteFault::kWrite) {
-    WriteAll(fd, text.substr(0, text.size() / 2));
-    return ENOSPC;
-  }
-  return WriteAll(fd, text);
-}
-
-void Discard(Temporary& temporary) {
-  temporary.file.Close();
-  unlink(temporary.name.c_str());
-}
-
-// The temporary, synced, takes the profile's place.
-Error Commit(Temporary& temporary, const std::string& path) {
-  Error error = fsync(temporary.file.get()) == 0 ? kNoError : errno;
-  if (!temporary.file.Close() && error == kNoError) error = errno;
-  if (error == kNoError && Fault() == ProfileWriteFault::kRename) error = EIO;
-  if (error == kNoError && rename(temporary.name.c_str(), path.c_str()) != 0) error = errno;
+// Afterwards nothing is pending; on failure the open profile is again what it was before.
+bool Land(OpenProfile& profile) {
+  if (profile.pending.empty()) return true;
+  const Error error = LandPending(profile);
   if (error != kNoError) {
-    unlink(temporary.name.c_str());
-    return error;
+    profile.store = std::move(*profile.beforePending);
+    profile.failure = FailureInfo(profile.path, ReasonFor(error));
   }
-  SyncDirectory(DirectoryOf(path));
-  return kNoError;
+  profile.pending.clear();
+  profile.beforePending.reset();
+  return error == kNoError;
 }
 
-Error ReplaceFile(const std::string& path, std::string_view text) {
-  Temporary temporary;
-  if (const Error error = CreateTemporary(path, temporary)) return error;
-  if (const Error error = FillTemporary(temporary, text)) {
-    Discard(temporary);
-    return error;
-  }
-  return Commit(temporary, path);
-}
-
-enum class Change { kSet, kEraseKey, kEraseApplication };
-
-void Apply(ProfileStore& store, PCSZ app, PCSZ key, Change change, std::string value) {
-  switch (change) {
-    case Change::kSet:
-      store.Set(app, key, std::move(value));
-      break;
-    case Change::kEraseKey:
-      store.Erase(app, key);
-      break;
-    case Change::kEraseApplication:
-      store.EraseApplication(app);
-      break;
-  }
-}
-
-void RecordFailure(OpenProfile& profile, Error error) {
-  profile.failure = FailureInfo(profile.path, ReasonFor(error));
-}
-
-// The batch's changes are dropped: the open profile is again what the file holds.
-void FailBatch(OpenProfile& profile, Error error) {
-  if (profile.temporary) Discard(*profile.temporary);
-  profile.temporary.reset();
-  if (profile.beforeBatch) profile.store = std::move(*profile.beforeBatch);
-  profile.beforeBatch.reset();
-  profile.batchFailed = true;
-  RecordFailure(profile, error);
-}
-
-// Inside a batch: the change goes to the open profile and at once to the temporary. After one
-// failure every further write of the batch fails too, so the file never gets half a save.
-BOOL WriteInBatch(OpenProfile& profile, PCSZ app, PCSZ key, Change change, std::string value) {
-  if (profile.batchFailed) return FALSE;
-  if (!profile.beforeBatch) profile.beforeBatch = profile.store;
-  Error error = kNoError;
-  if (!profile.temporary) {
-    profile.temporary.emplace();
-    error = CreateTemporary(profile.path, *profile.temporary);
-    if (error != kNoError) profile.temporary.reset();
-  }
-  if (error == kNoError) {
-    Apply(profile.store, app, key, change, std::move(value));
-    error = FillTemporary(*profile.temporary, profile.store.Serialize());
-  }
-  if (error != kNoError) {
-    FailBatch(profile, error);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Outside a batch the change goes to a copy, kept only once the file holds it, so the open
-// profile and the file never disagree.
-BOOL WriteAtOnce(OpenProfile& profile, PCSZ app, PCSZ key, Change change, std::string value) {
-  ProfileStore changed = profile.store;
-  Apply(changed, app, key, change, std::move(value));
-  if (const Error error = ReplaceFile(profile.path, changed.Serialize())) {
-    RecordFailure(profile, error);
-    return FALSE;
-  }
-  profile.store = std::move(changed);
-  return TRUE;
-}
-
-BOOL WriteChange(HINI hini, PCSZ app, PCSZ key, Change change, std::string value) {
-  if (app == nullptr || *app == '\0') return FALSE;
-  if (change == Change::kSet && *key == '\0') return FALSE;
+BOOL WriteChange(HINI hini, Change change) {
+  if (change.app.empty()) return FALSE;
+  if (change.kind == ChangeKind::kSet && change.key.empty()) return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
   const auto found = profiles.find(hini);
   if (found == profiles.end()) return FALSE;
-  return batchDepth > 0 ? WriteInBatch(found->second, app, key, change, std::move(value))
-                        : WriteAtOnce(found->second, app, key, change, std::move(value));
-}
-
-void EndBatch(OpenProfile& profile) {
-  if (profile.temporary) {
-    if (const Error error = Commit(*profile.temporary, profile.path)) {
-      FailBatch(profile, error);
-    }
-  }
-  profile.temporary.reset();
-  profile.beforeBatch.reset();
-  profile.batchFailed = false;
+  OpenProfile& profile = found->second;
+  if (!profile.beforePending) profile.beforePending = profile.store;
+  Apply(profile.store, change);
+  profile.pending.push_back(std::move(change));
+  return batchDepth > 0 || Land(profile) ? TRUE : FALSE;
 }
 
 // A null key removes the whole application, a null value the key (as the platform does).
-Change ChangeFor(PCSZ key, const void* value) {
-  if (key == nullptr) return Change::kEraseApplication;
-  return value == nullptr ? Change::kEraseKey : Change::kSet;
+ChangeKind KindFor(PCSZ key, const void* value) {
+  if (key == nullptr) return ChangeKind::kEraseApplication;
+  return value == nullptr ? ChangeKind::kEraseKey : ChangeKind::kSet;
 }
 
 std::optional<std::string> StoredValue(HINI hini, PCSZ app, PCSZ key) {
@@ -383,26 +218,27 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
     RecordOpenFailure(pszFileName, ReasonFor(ENOENT));
     return NULLHANDLE;
   }
-  const ReadResult read = ReadOrCreate(pszFileName);
-  if (!read.text) {
+  ReadResult read = ReadOrCreate(zyl::prf::LinkTarget(pszFileName));
+  if (!read.file) {
     RecordOpenFailure(pszFileName, read.reason);
     return NULLHANDLE;
   }
-  // Resolved once the file exists, so later writes find it from any working directory.
-  const std::string path = TargetPath(pszFileName);
+  const std::string path = FullPath(zyl::prf::LinkTarget(pszFileName));
+  zyl::prf::RemoveStaleTemporaries(path);
+  ProfileStore store = ProfileStore::Parse(read.file->bytes);
   std::lock_guard<std::mutex> lock(profilesMutex);
   const HINI handle = ++lastHandle;
-  profiles.emplace(handle, OpenProfile{path, ProfileStore::Parse(*read.text), {}, {}, false, {}});
+  profiles.emplace(handle, OpenProfile{path, std::move(store), std::move(*read.file), {}, {}, {}});
   return handle;
 }
 
-// Nothing is left to write: every write reached the file or failed when it was made.
+// Nothing is left to write: every write reached the file or failed, and what a batch still holds
+// is dropped.
 BOOL PrfCloseProfile(HINI hini) {
   if (zyl::testing::ShouldFail("PrfCloseProfile")) return FALSE;
   std::lock_guard<std::mutex> lock(profilesMutex);
   const auto found = profiles.find(hini);
   if (found == profiles.end()) return FALSE;
-  if (found->second.temporary) Discard(*found->second.temporary);
   profiles.erase(found);
   return TRUE;
 }
@@ -438,14 +274,25 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
+  if (pszApp == nullptr) return FALSE;
   std::string value = pszData != nullptr ? std::string(pszData) + '\0' : std::string();
-  return WriteChange(hini, pszApp, pszKey, ChangeFor(pszKey, pszData), std::move(value));
+  return WriteChange(hini, Change{KindFor(pszKey, pszData), pszApp, pszKey != nullptr ? pszKey : "",
+                                  std::move(value)});
 }
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen) {
+  if (pszApp == nullptr) return FALSE;
   std::string value =
       pData != nullptr ? std::string(static_cast<const char*>(pData), cchDataLen) : std::string();
-  return WriteChange(hini, pszApp, pszKey, ChangeFor(pszKey, pData), std::move(value));
+  return WriteChange(hini, Change{KindFor(pszKey, pData), pszApp, pszKey != nullptr ? pszKey : "",
+                                  std::move(value)});
+}
+
+BOOL PrfCommitProfile(HINI hini) {
+  std::lock_guard<std::mutex> lock(profilesMutex);
+  const auto found = profiles.find(hini);
+  if (found == profiles.end()) return FALSE;
+  return Land(found->second) ? TRUE : FALSE;
 }
 
 BOOL PrfQueryProfileError(HINI hini, PRFERRORINFO* pInfo) {
@@ -471,15 +318,7 @@ void BeginWriteBatch() {
 void EndWriteBatch() {
   std::lock_guard<std::mutex> lock(profilesMutex);
   if (batchDepth == 0 || --batchDepth > 0) return;
-  for (auto& [handle, profile] : profiles) EndBatch(profile);
+  for (auto& [handle, profile] : profiles) Land(profile);
 }
 
 }  // namespace zyl::prf
-
-namespace zyl::testing {
-
-void SetProfileWriteFault(ProfileWriteFault fault) {
-  writeFault.store(fault, std::memory_order_relaxed);
-}
-
-}  // namespace zyl::testing

@@ -15,10 +15,12 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kFileHeader[] = {
-    "# Zyloran profile: [application], then key=text, key:100=text as data of 100 bytes",
-    "# (the text, then NULs), or key:=data. \\xHH is a byte (capital hex digits), \\0 a NUL,",
-    "# \\\\ a backslash.",
+    "# Zyloran profile: [application], then key=value. A line \"# key: data, 100 bytes\" just",
+    "# before a key makes its value data of 100 bytes (the text, then NULs); \"# key: data\" makes",
+    "# it data as written. \\xHH is a byte (capital hex digits), \\0 a NUL, \\\\ a backslash.",
 };
+constexpr std::string_view kDataMark = "data";
+constexpr std::string_view kBytesMark = " bytes";
 // The largest data block a "key:size=" line can ask for.
 constexpr std::size_t kMaxSizedData = 65535;
 
@@ -176,45 +178,77 @@ std::optional<std::size_t> ZeroFilledTextLength(std::string_view value) {
   return nul;
 }
 
-// A value's line: a text where the value ends in its only NUL, data of a size where it is a text
-// with NULs after it, any other data as it is.
-std::string SettingLine(std::string_view key, std::string_view value) {
+// How a value is written: its mark line (empty for a text) and its setting line. A text is a
+// value that ends in its only NUL; data that is a text with NULs after it is marked with its
+// size and written as the text; any other data is marked as data and written as it is. The key
+// stays the key alone, so that other INI tools read the line as the program means it.
+struct WrittenSetting {
+  std::string mark;
   std::string line;
-  line.reserve(key.size() + value.size() + 8);
-  AppendEscaped(line, key, kKeyForm);
+};
+
+WrittenSetting SettingLines(std::string_view key, std::string_view value) {
+  WrittenSetting written;
+  const std::string escapedKey = Escaped(key, kKeyForm);
+  written.line.reserve(escapedKey.size() + value.size() + 2);
+  written.line = escapedKey + '=';
   const std::size_t nul = value.find('\0');
   if (nul != std::string_view::npos && nul + 1 == value.size()) {
-    line += '=';
-    AppendEscaped(line, value.substr(0, nul), kTextForm);
-  } else if (const std::optional<std::size_t> length = ZeroFilledTextLength(value)) {
-    line += ':' + std::to_string(value.size()) + '=';
-    AppendEscaped(line, value.substr(0, *length), kDataForm);
-  } else {
-    line += ":=";
-    AppendEscaped(line, value, kDataForm);
+    AppendEscaped(written.line, value.substr(0, nul), kTextForm);
+    return written;
   }
-  return line;
+  written.mark = "# " + escapedKey + ": " + std::string(kDataMark);
+  if (const std::optional<std::size_t> length = ZeroFilledTextLength(value)) {
+    written.mark += ", " + std::to_string(value.size()) + std::string(kBytesMark);
+    AppendEscaped(written.line, value.substr(0, *length), kDataForm);
+  } else {
+    AppendEscaped(written.line, value, kDataForm);
+  }
+  return written;
+}
+
+// What a mark line says of the key after it: data, and of what size (0: as written).
+struct DataMark {
+  std::string key;
+  std::size_t size = 0;
+};
+
+std::optional<std::size_t> DecimalSize(std::string_view digits) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  std::size_t size = 0;
+  for (const char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    size = size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (size == 0 || size > kMaxSizedData) return std::nullopt;
+  return size;
+}
+
+// "# key: data" or "# key: data, 100 bytes"; nullopt for any other line.
+std::optional<DataMark> ReadMarkLine(std::string_view line) {
+  line = Trimmed(line);
+  if (!line.starts_with('#')) return std::nullopt;
+  line.remove_prefix(1);
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  DataMark mark{Unescape(Trimmed(line.substr(0, colon)), Literals::kBytes), 0};
+  std::string_view rest = Trimmed(line.substr(colon + 1));
+  if (mark.key.empty() || !rest.starts_with(kDataMark)) return std::nullopt;
+  rest.remove_prefix(kDataMark.size());
+  if (rest.empty()) return mark;
+  if (!rest.starts_with(',') || !rest.ends_with(kBytesMark)) return std::nullopt;
+  rest.remove_prefix(1);
+  rest.remove_suffix(kBytesMark.size());
+  const std::optional<std::size_t> size = DecimalSize(Trimmed(rest));
+  if (!size) return std::nullopt;
+  mark.size = *size;
+  return mark;
 }
 
 struct SettingText {
   std::string key;
   std::string value;
 };
-
-// The size a "key:size" names; nullopt without one, 0 for one that cannot be.
-std::optional<std::size_t> SizeSuffix(std::string_view& key) {
-  std::size_t digits = 0;
-  while (digits < key.size() && IsDigit(key[key.size() - 1 - digits])) ++digits;
-  if (digits == 0 || digits == key.size() || key[key.size() - 1 - digits] != ':') {
-    return std::nullopt;
-  }
-  std::size_t size = 0;
-  for (const char c : key.substr(key.size() - digits)) {
-    size = std::min(size * 10 + static_cast<std::size_t>(c - '0'), kMaxSizedData + 1);
-  }
-  key.remove_suffix(digits + 1);
-  return size <= kMaxSizedData ? size : 0;
-}
 
 std::optional<std::string> SizedData(std::string_view text, std::size_t size) {
   std::string bytes = Unescape(text, Literals::kBytes);
@@ -223,22 +257,58 @@ std::optional<std::string> SizedData(std::string_view text, std::size_t size) {
   return bytes;
 }
 
-std::optional<SettingText> ReadSettingLine(std::string_view line) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  std::string_view key = Trimmed(line.substr(0, equals));
-  const std::string_view text = Trimmed(line.substr(equals + 1));
+std::string TextValue(std::string_view text) {
+  std::string value = Unescape(text, Literals::kUtf8);
+  value.push_back('\0');
+  return value;
+}
+
+// The value of a line under a mark: data of the marked size, or data as written; a value too
+// long for its size reads as a text.
+std::string MarkedValue(std::string_view text, const DataMark& mark) {
+  if (mark.size == 0) return Unescape(text, Literals::kBytes);
+  std::optional<std::string> data = SizedData(text, mark.size);
+  return data ? std::move(*data) : TextValue(text);
+}
+
+// The size of the older "key:100=" form; nullopt for a size that cannot be.
+std::optional<std::size_t> OlderSize(std::string_view digits) {
+  if (digits.empty()) return std::size_t{0};
+  const std::size_t nonZero = digits.find_first_not_of('0');
+  if (nonZero == std::string_view::npos || digits.size() - nonZero > 5) return std::nullopt;
+  return DecimalSize(digits.substr(nonZero));
+}
+
+// "key:100=text" and "key:=data", as files of earlier versions wrote data: the position of the
+// "=" after the digits, or npos when the ":" at `colon` is the line's delimiter.
+std::size_t OlderDataEquals(std::string_view line, std::size_t colon) {
+  std::size_t i = colon + 1;
+  while (i < line.size() && IsDigit(line[i])) ++i;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return i < line.size() && line[i] == '=' ? i : std::string_view::npos;
+}
+
+// "key=value", "key = value" and "key: value" alike, as INI tools write them; a mark line
+// before it (or the older form) makes the value data.
+std::optional<SettingText> ReadSettingLine(std::string_view line, const DataMark* mark) {
+  const std::size_t delimiter = line.find_first_of("=:");
+  if (delimiter == std::string_view::npos) return std::nullopt;
+  const std::string_view key = Trimmed(line.substr(0, delimiter));
+  std::string_view text = Trimmed(line.substr(delimiter + 1));
   std::optional<std::string> value;
-  if (const std::optional<std::size_t> size = SizeSuffix(key)) {
-    value = SizedData(text, *size);
-  } else if (!key.empty() && key.back() == ':') {
-    key.remove_suffix(1);
-    value = Unescape(text, Literals::kBytes);
+  const std::size_t olderEquals =
+      line[delimiter] == ':' ? OlderDataEquals(line, delimiter) : std::string_view::npos;
+  if (olderEquals != std::string_view::npos) {
+    const std::optional<std::size_t> size =
+        OlderSize(Trimmed(line.substr(delimiter + 1, olderEquals - delimiter - 1)));
+    text = Trimmed(line.substr(olderEquals + 1));
+    if (!size) return std::nullopt;
+    value = *size == 0 ? Unescape(text, Literals::kBytes) : SizedData(text, *size);
+  } else if (mark != nullptr) {
+    value = MarkedValue(text, *mark);
   } else {
-    value = Unescape(text, Literals::kUtf8);
-    value->push_back('\0');
+    value = TextValue(text);
   }
-  key = Trimmed(key);
   if (key.empty() || !value) return std::nullopt;
   return SettingText{Unescape(key, Literals::kBytes), std::move(*value)};
 }
@@ -253,6 +323,15 @@ std::optional<std::string> ReadHeaderLine(std::string_view line) {
   return Unescape(Trimmed(name), Literals::kBytes);
 }
 
+// A key as it is looked up: ASCII letters in lower case.
+std::string Folded(std::string_view key) {
+  std::string folded(key);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
 bool IsCommentOrBlank(std::string_view line) {
   line = Trimmed(line);
   return line.empty() || line.front() == '#' || line.front() == ';';
@@ -263,7 +342,7 @@ bool IsCommentOrBlank(std::string_view line) {
 const std::string* ProfileStore::Find(std::string_view app, std::string_view key) const {
   const auto application = applications_.find(std::string(app));
   if (application == applications_.end()) return nullptr;
-  const auto found = application->second.keys.find(std::string(key));
+  const auto found = application->second.keys.find(Folded(key));
   return found == application->second.keys.end() ? nullptr : &found->second.value;
 }
 
@@ -286,7 +365,7 @@ void ProfileStore::Reindex() {
     if (line.kind == LineKind::kForeign) continue;
     Application& application = applications_[line.app];
     application.lastLine = i;
-    if (line.kind == LineKind::kSetting) application.keys[line.key].line = i;
+    if (line.kind == LineKind::kSetting) application.keys[Folded(line.key)].line = i;
   }
 }
 
@@ -308,7 +387,7 @@ void ProfileStore::AppendApplication(std::string_view app) {
   if (lines_.empty()) {
     for (const std::string_view comment : kFileHeader) {
       InsertLine(lines_.size(),
-                 Line{LineKind::kForeign, std::string(comment), false, true, {}, {}});
+                 Line{LineKind::kForeign, std::string(comment), false, true, {}, {}, {}, false});
     }
   }
   InsertLine(lines_.size(), Line{LineKind::kHeader,
@@ -316,8 +395,18 @@ void ProfileStore::AppendApplication(std::string_view app) {
                                  false,
                                  true,
                                  std::string(app),
-                                 {}});
+                                 {},
+                                 {},
+                                 false});
   applications_[std::string(app)].lastLine = lines_.size() - 1;
+}
+
+void ProfileStore::WriteSetting(Line& line, std::string_view key, std::string_view value) {
+  WrittenSetting written = SettingLines(key, value);
+  line.text = std::move(written.line);
+  line.key = key;
+  line.mark = std::move(written.mark);
+  line.markCrlf = line.crlf;
 }
 
 void ProfileStore::Set(std::string_view app, std::string_view key, std::string value) {
@@ -328,28 +417,30 @@ void ProfileStore::Set(std::string_view app, std::string_view key, std::string v
     AppendApplication(app);
     application = applications_.find(appName);
   }
-  std::string keyName(key);
+  std::string keyName = Folded(key);
   const auto found = application->second.keys.find(keyName);
   if (found != application->second.keys.end()) {
-    lines_[found->second.line].text = SettingLine(key, value);
+    WriteSetting(lines_[found->second.line], key, value);
     found->second.value = std::move(value);
     return;
   }
   const std::size_t position = application->second.lastLine + 1;
-  InsertLine(position, Line{LineKind::kSetting, SettingLine(key, value), false, true,
-                            std::move(appName), keyName});
+  InsertLine(position,
+             Line{LineKind::kSetting, {}, false, true, std::move(appName), {}, {}, false});
+  WriteSetting(lines_[position], key, value);
   ShiftLinesFrom(position);
   application->second.lastLine = position;
   application->second.keys.emplace(std::move(keyName), Stored{std::move(value), position});
 }
 
 void ProfileStore::Erase(std::string_view app, std::string_view key) {
+  const std::string keyName = Folded(key);
   const auto application = applications_.find(std::string(app));
-  if (application == applications_.end() || application->second.keys.erase(std::string(key)) == 0) {
+  if (application == applications_.end() || application->second.keys.erase(keyName) == 0) {
     return;
   }
   std::erase_if(lines_, [&](const Line& line) {
-    return line.kind == LineKind::kSetting && line.app == app && line.key == key;
+    return line.kind == LineKind::kSetting && line.app == app && Folded(line.key) == keyName;
   });
   Reindex();
 }
@@ -363,11 +454,15 @@ void ProfileStore::EraseApplication(std::string_view app) {
 
 std::string ProfileStore::Serialize() const {
   std::size_t size = byteOrderMark_.size();
-  for (const Line& line : lines_) size += line.text.size() + 2;
+  for (const Line& line : lines_) size += line.mark.size() + line.text.size() + 4;
   std::string text;
   text.reserve(size);
   text += byteOrderMark_;
   for (const Line& line : lines_) {
+    if (!line.mark.empty()) {
+      text += line.mark;
+      text += line.markCrlf ? "\r\n" : "\n";
+    }
     text += line.text;
     if (line.terminated) text += line.crlf ? "\r\n" : "\n";
   }
@@ -386,14 +481,28 @@ void ProfileStore::ReadLine(Line& line, std::string& application) {
     applications_[application].lastLine = lines_.size();
     return;
   }
-  std::optional<SettingText> setting = ReadSettingLine(line.text);
+  // A mark just before the line belongs to it when it names its key.
+  std::optional<DataMark> mark;
+  if (!lines_.empty() && lines_.back().kind == LineKind::kForeign && lines_.back().terminated) {
+    mark = ReadMarkLine(lines_.back().text);
+  }
+  std::optional<SettingText> setting = ReadSettingLine(line.text, mark ? &*mark : nullptr);
   if (!setting || application.empty()) return;
+  if (mark && Folded(mark->key) != Folded(setting->key)) {
+    mark.reset();
+    setting = ReadSettingLine(line.text, nullptr);
+  }
+  if (mark) {
+    line.mark = std::move(lines_.back().text);
+    line.markCrlf = lines_.back().crlf;
+    lines_.pop_back();
+  }
   line.kind = LineKind::kSetting;
   line.app = application;
   line.key = setting->key;
   Application& owner = applications_[application];
   owner.lastLine = lines_.size();
-  owner.keys.insert_or_assign(std::move(setting->key),
+  owner.keys.insert_or_assign(Folded(setting->key),
                               Stored{std::move(setting->value), lines_.size()});
 }
 
@@ -427,7 +536,7 @@ std::vector<ProfileStore::Setting> ProfileStore::Settings() const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (line.kind != LineKind::kSetting) continue;
-    const Stored& stored = applications_.at(line.app).keys.at(line.key);
+    const Stored& stored = applications_.at(line.app).keys.at(Folded(line.key));
     if (stored.line == i) settings.push_back(Setting{line.app, line.key, stored.value});
   }
   return settings;

@@ -2,11 +2,15 @@
 // host, so the reader can be fuzzed on its own.
 //
 // The text form: "[application]" opens an application's keys (anything after the "]" is a
-// comment); "key=text" is a text (the stored value without its closing NUL, in UTF-8);
-// "key:100=6132" is data of 100 bytes: the text, then NULs up to the size; "key:=value" is any
-// other data. Bytes that are not printable are written \xHH (capital hex digits), NUL \0, and a
-// backslash that would read as an escape \\. Blanks around the key and the value are not part of
-// them. Lines starting with # or ; are comments.
+// comment); "key=value", "key = value" and "key: value" set a key, so that the file reads alike
+// in other INI tools. A value is a text (without its closing NUL, in UTF-8) unless the line just
+// before it is a mark "# key: data, 100 bytes" (data of 100 bytes: the text, then NULs) or
+// "# key: data" (data as written). Files of earlier versions wrote "key:100=6132" and
+// "key:=data"; they read the same. Bytes that are not printable are written \xHH (capital hex
+// digits), NUL \0, and a backslash that would read as an escape \\. Blanks around the key and the
+// value are not part of them. Lines starting with # or ; are comments. Keys are found whatever
+// the case of their ASCII letters, as INI tools write them; where a key stands twice, the last
+// line counts and the others stay as they are.
 //
 // The store keeps the file's lines: comments, blank lines and lines it cannot read stay as they
 // are, in their place, through every write; a key that is written gets its line in the store's
@@ -56,7 +60,9 @@ class ProfileStore {
     bool crlf = false;
     bool terminated = true;  // false only for a last line without a line break
     std::string app;         // a header's application, or a setting's
-    std::string key;         // a setting's key
+    std::string key;         // a setting's key, as spelt on its line
+    std::string mark;        // a setting's mark line before it, without its line break
+    bool markCrlf = false;
   };
   struct Stored {
     std::string value;
@@ -64,11 +70,12 @@ class ProfileStore {
     bool operator==(const Stored& other) const { return value == other.value; }
   };
   struct Application {
-    std::unordered_map<std::string, Stored> keys;
+    std::unordered_map<std::string, Stored> keys;  // by the key's folded name
     std::size_t lastLine = 0;  // its last header or setting line: new keys go after it
   };
 
   void ReadLine(Line& line, std::string& application);
+  static void WriteSetting(Line& line, std::string_view key, std::string_view value);
   void Reindex();
   void ShiftLinesFrom(std::size_t position);
   void InsertLine(std::size_t position, Line line);

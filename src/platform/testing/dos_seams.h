@@ -24,9 +24,10 @@ void SetHostPageSize(std::uint64_t bytes);
 void ResetCurrentDirectories();
 
 // While set, every profile write fails at that step, as a folder without write access
-// (kCreate: no file can be made beside the profile), a full disk (kWrite: the new text is cut
-// short) or a failing disk before the rename (kRename) would make it fail.
-enum class ProfileWriteFault { kNone, kCreate, kWrite, kRename };
+// (kCreate: no file can be made beside the profile, which is then written in place), a full disk
+// (kWrite: the new text is cut short), a failing disk or network file system (kFsync, kClose,
+// kRename) or a failing sync of the folder after the rename (kDirectorySync) would make it fail.
+enum class ProfileWriteFault { kNone, kCreate, kWrite, kFsync, kClose, kRename, kDirectorySync };
 void SetProfileWriteFault(ProfileWriteFault fault);
 
 // The sound device DosBeep opens (default "default"); a name with no device behind it stands
