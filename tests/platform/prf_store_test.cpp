@@ -237,6 +237,23 @@ const HandEditedRow kHandEditedRows[] = {
      "[Zyloran]\nStatsType=6133" + OldNulEscapes(20) + "\nCurPlanet=150\nNew=1\n"},
     {"NoApplicationYet", "; only a comment", "CurPlanet", "",
      "; only a comment\n[Zyloran]\nCurPlanet=150\nNew=1\n"},
+    {"MarkedDataNumber", "[Zyloran]\n# StatsType: data, 100 bytes\nStatsType=6133\n", "StatsType",
+     DataNumber("6133", '\0'),
+     "[Zyloran]\n# StatsType: data, 100 bytes\nStatsType=6133\nCurPlanet=150\nNew=1\n"},
+    {"MarkOfAnotherKeyIsAComment", "[Zyloran]\n# Other: data, 100 bytes\nStatsType=6133\n",
+     "StatsType", "6133\0"s,
+     "[Zyloran]\n# Other: data, 100 bytes\nStatsType=6133\nCurPlanet=150\nNew=1\n"},
+    {"SpacingAndCaseOfOtherTools", "[Zyloran]\ncurplanet = 120\nStatsOn: 0\n", "StatsOn", "0\0"s,
+     "[Zyloran]\nCurPlanet=150\nStatsOn: 0\nNew=1\n"},
+    {"KeyTwiceOnlyTheLastIsWritten", "[Zyloran]\nCurPlanet=1\nCURPLANET=2\n", "CurPlanet", "2\0"s,
+     "[Zyloran]\nCurPlanet=1\nCurPlanet=150\nNew=1\n"},
+    {"OlderDataFormWrittenAsText", "[Zyloran]\nCurPlanet:100=120\n", "CurPlanet",
+     DataNumber("120", '\0'), "[Zyloran]\nCurPlanet=150\nNew=1\n"},
+    {"MarkedKeyWrittenAsText", "[Zyloran]\r\n# CurPlanet: data, 100 bytes\r\nCurPlanet=120\r\n",
+     "CurPlanet", DataNumber("120", '\0'), "[Zyloran]\r\nCurPlanet=150\r\nNew=1\r\n"},
+    {"MarkedValueTooLongReadsAsText",
+     "[Zyloran]\n# AlarmMessage: data, 4 bytes\nAlarmMessage=Ring\n", "AlarmMessage", "Ring\0"s,
+     "[Zyloran]\n# AlarmMessage: data, 4 bytes\nAlarmMessage=Ring\nCurPlanet=150\nNew=1\n"},
 };
 
 class ProfileStoreHandEdited : public testing::TestWithParam<HandEditedRow> {};

@@ -120,14 +120,23 @@ Error PutBytes(int fd, std::string_view text, bool faults) {
   return Sync(fd, faults);
 }
 
-// The old bytes are known until the new ones are synced, and go back if they are not.
+void PutBackInPlace(const std::string& path, std::string_view bytes) {
+  FileDescriptor file(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (file.valid()) PutBytes(file.get(), bytes, false);
+}
+
+// The old bytes are known until the new ones are synced and closed, and go back if they are not.
 Error WriteInPlace(const std::string& path, const DiskFile& now, std::string_view text) {
   FileDescriptor file(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) return errno;
   Error error = PutBytes(file.get(), text, true);
   if (error != kNoError) PutBytes(file.get(), now.bytes, false);
   const Error closed = FaultAt(ProfileWriteFault::kClose) ? EIO : file.Close();
-  return error != kNoError ? error : closed;
+  if (error == kNoError && closed != kNoError) {
+    PutBackInPlace(path, now.bytes);
+    error = closed;
+  }
+  return error;
 }
 
 std::vector<std::string> AttributeNames(const std::string& path, int fd) {
