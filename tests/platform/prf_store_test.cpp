@@ -130,6 +130,41 @@ TEST(ProfileStoreText, ErasingTheLastKeyDropsTheApplication) {
   EXPECT_EQ(store, ProfileStore());
 }
 
+// A removal must not make another line read differently: a comment in the form of a mark that
+// comes to stand before the key it names, or a line with a byte-order mark that comes first.
+struct EraseRow {
+  const char* name;
+  std::string text;
+  const char* app;
+  const char* key;  // nullptr: the whole application
+};
+
+void PrintTo(const EraseRow& row, std::ostream* os) { *os << row.name; }
+
+const EraseRow kEraseRows[] = {
+    {"CommentLikeAMarkComesBeforeItsKey", "[Zyloran]\n# K: data, 100 bytes\nX=1\nK=5\n", "Zyloran",
+     "X"},
+    {"ByteOrderMarkLineComesFirst", "[Other]\nX=1\n\xEF\xBB\xBF[Zyloran]\nK=5\n", "Other", nullptr},
+};
+
+class ProfileStoreErase : public testing::TestWithParam<EraseRow> {};
+
+TEST_P(ProfileStoreErase, LeavesEveryOtherLineReadingAsBefore) {
+  const EraseRow& row = GetParam();
+  ProfileStore store = ProfileStore::Parse(row.text);
+  if (row.key != nullptr) {
+    store.Erase(row.app, row.key);
+  } else {
+    store.EraseApplication(row.app);
+  }
+  const ProfileStore reread = ProfileStore::Parse(store.Serialize());
+  EXPECT_EQ(reread, store) << store.Serialize();
+  EXPECT_EQ(reread.ForeignLines(), store.ForeignLines()) << store.Serialize();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileStoreErase, testing::ValuesIn(kEraseRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DamagedRow {
   const char* name;
   std::string text;

@@ -40,14 +40,8 @@ using zyl::prf::ReasonFor;
 
 constexpr mode_t kNewFileMode = 0666;  // before the umask
 
-enum class ChangeKind { kSet, kEraseKey, kEraseApplication };
-
-struct Change {
-  ChangeKind kind;
-  std::string app;
-  std::string key;
-  std::string value;
-};
+using zyl::prf::Change;
+using ChangeKind = zyl::prf::Change::Kind;
 
 struct OpenProfile {
   std::string path;    // the file itself, links followed
@@ -122,28 +116,12 @@ ReadResult ReadOrCreate(const std::string& path) {
   return ReadResult{std::move(file), {}};
 }
 
-void Apply(ProfileStore& store, const Change& change) {
-  switch (change.kind) {
-    case ChangeKind::kSet:
-      store.Set(change.app, change.key, change.value);
-      break;
-    case ChangeKind::kEraseKey:
-      store.Erase(change.app, change.key);
-      break;
-    case ChangeKind::kEraseApplication:
-      store.EraseApplication(change.app);
-      break;
-  }
-}
-
 // The pending changes on what the file holds now, and that in the file.
 Error LandPending(OpenProfile& profile) {
   DiskFile now;
   if (const Error error = zyl::prf::ReadDisk(profile.path, now)) return error;
   if (!zyl::prf::SameFile(profile.disk, now)) {
-    ProfileStore merged = ProfileStore::Parse(now.bytes);
-    for (const Change& change : profile.pending) Apply(merged, change);
-    profile.store = std::move(merged);
+    profile.store = zyl::prf::MergedInto(now.bytes, profile.pending);
   }
   const std::string text = profile.store.Serialize();
   if (const Error error = zyl::prf::Writable(profile.path, now)) return error;
@@ -177,7 +155,7 @@ BOOL WriteChange(HINI hini, Change change) {
   if (found == profiles.end()) return FALSE;
   OpenProfile& profile = found->second;
   if (!profile.beforePending) profile.beforePending = profile.store;
-  Apply(profile.store, change);
+  zyl::prf::Apply(profile.store, change);
   profile.pending.push_back(std::move(change));
   return batchDepth > 0 || Land(profile) ? TRUE : FALSE;
 }

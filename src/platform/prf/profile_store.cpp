@@ -442,13 +442,36 @@ void ProfileStore::Erase(std::string_view app, std::string_view key) {
   std::erase_if(lines_, [&](const Line& line) {
     return line.kind == LineKind::kSetting && line.app == app && Folded(line.key) == keyName;
   });
+  SeparateStrayMarks();
   Reindex();
+}
+
+// A line that a removal brought where it would read otherwise gets a blank line before it: a
+// comment in the form of a mark right before a key it names, which would read as its mark, and
+// a line beginning with a byte-order mark at the start of the file.
+void ProfileStore::SeparateStrayMarks() {
+  if (byteOrderMark_.empty() && !lines_.empty() && lines_[0].text.starts_with(kByteOrderMark)) {
+    lines_.insert(lines_.begin(), Line{LineKind::kForeign, {}, false, true, {}, {}, {}, false});
+  }
+  for (std::size_t i = 1; i < lines_.size(); ++i) {
+    const Line& before = lines_[i - 1];
+    const Line& line = lines_[i];
+    if (line.kind != LineKind::kSetting || !line.mark.empty() ||
+        before.kind != LineKind::kForeign || !before.terminated) {
+      continue;
+    }
+    const std::optional<DataMark> mark = ReadMarkLine(before.text);
+    if (!mark || Folded(mark->key) != Folded(line.key)) continue;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(i),
+                  Line{LineKind::kForeign, {}, before.crlf, true, {}, {}, {}, false});
+  }
 }
 
 void ProfileStore::EraseApplication(std::string_view app) {
   if (applications_.erase(std::string(app)) == 0) return;
   std::erase_if(
       lines_, [&](const Line& line) { return line.kind != LineKind::kForeign && line.app == app; });
+  SeparateStrayMarks();
   Reindex();
 }
 
@@ -561,6 +584,26 @@ bool ProfileStore::operator==(const ProfileStore& other) const {
     });
   };
   return holdsAllOf(*this, other) && holdsAllOf(other, *this);
+}
+
+void Apply(ProfileStore& store, const Change& change) {
+  switch (change.kind) {
+    case Change::Kind::kSet:
+      store.Set(change.app, change.key, change.value);
+      break;
+    case Change::Kind::kEraseKey:
+      store.Erase(change.app, change.key);
+      break;
+    case Change::Kind::kEraseApplication:
+      store.EraseApplication(change.app);
+      break;
+  }
+}
+
+ProfileStore MergedInto(std::string_view onDisk, const std::vector<Change>& changes) {
+  ProfileStore merged = ProfileStore::Parse(onDisk);
+  for (const Change& change : changes) Apply(merged, change);
+  return merged;
 }
 
 std::string_view TextOf(std::string_view value) { return value.substr(0, value.find('\0')); }

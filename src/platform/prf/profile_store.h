@@ -77,6 +77,7 @@ class ProfileStore {
   void ReadLine(Line& line, std::string& application);
   static void WriteSetting(Line& line, std::string_view key, std::string_view value);
   void Reindex();
+  void SeparateStrayMarks();
   void ShiftLinesFrom(std::size_t position);
   void InsertLine(std::size_t position, Line line);
   void AppendApplication(std::string_view app);
@@ -85,6 +86,19 @@ class ProfileStore {
   std::vector<Line> lines_;
   std::unordered_map<std::string, Application> applications_;
 };
+
+// One write of the program: a key set, a key removed or an application removed. A batch keeps
+// its writes so that they can be made again on what the file holds at the time it lands.
+struct Change {
+  enum class Kind { kSet, kEraseKey, kEraseApplication };
+  Kind kind;
+  std::string app;
+  std::string key;
+  std::string value;
+};
+void Apply(ProfileStore& store, const Change& change);
+// The file as it is on disk now with the changes made to it: its other lines and keys stay.
+ProfileStore MergedInto(std::string_view onDisk, const std::vector<Change>& changes);
 
 // A stored value read as text: its bytes up to the first NUL.
 std::string_view TextOf(std::string_view value);
