@@ -31,10 +31,9 @@ within_5s grep -q $'^CurPlanet=131\r$' ZYLORAN.INI || {
 }
 
 # The lines not owned by the program, in order, are the file without the program's own keys.
-own_keys="XPosition|YPosition|PlanetsOn|CurPlanet|RandomPlanet|RandomBorders|TitleBarHidden|StatsOn\
-|StatsRandom|StatsBoth|StatsType|SwapFileCalcType|UnHideOnExit|AlarmHours|AlarmMinutes\
-|AlarmSavedHours|AlarmSavedMinutes|AlarmActive|Offset|AmPm|OffsetType|AlarmType|PlanetTimer\
-|AlarmMessage|Direction|FontType|StarType|StarsActive|AboutActive|PointersActive|Swapfile"
+# shellcheck source=profile_keys.bash
+. "$(dirname "$0")/profile_keys.bash"
+own_keys=$(IFS='|' && echo "${profile_keys[*]}")
 mapfile -t kept < <(grep -v -E "^($own_keys)(:[0-9]*)?=|^# ($own_keys): data" ZYLORAN.INI)
 [[ "${kept[*]}" == "${foreign[*]}" ]] || {
   echo "a line the program does not own changed:"

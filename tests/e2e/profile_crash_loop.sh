@@ -16,10 +16,9 @@ start_x
 export XDG_RUNTIME_DIR=$work
 
 # Every key a save writes, and the one start-up writes.
-saved_keys="XPosition YPosition PlanetsOn CurPlanet RandomPlanet RandomBorders TitleBarHidden
-  StatsOn StatsRandom StatsBoth StatsType SwapFileCalcType UnHideOnExit AlarmHours AlarmMinutes
-  AlarmSavedHours AlarmSavedMinutes AlarmActive Offset AmPm OffsetType AlarmType PlanetTimer
-  AlarmMessage Direction FontType StarType StarsActive AboutActive PointersActive Swapfile"
+# shellcheck source=profile_keys.bash
+. "$(dirname "$0")/profile_keys.bash"
+saved_keys="${profile_keys[*]}"
 
 sparse() { printf '[Zyloran]\nAboutActive:=0\\0\nRandomPlanet=0\nCurPlanet=%s\n' "$1"; }
 next_planet() { echo $(($1 == 175 ? 101 : $1 + 1)); }
