@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/ids.h"
+#include "core/profile_keys.h"
 #include "core/state.h"
 #include "platform/prf.h"
 #include "platform/win.h"
@@ -57,24 +58,42 @@ bool WriteText(PCSZ key, PCSZ text) {
   return PrfWriteProfileString(hini, kApp, key, text) != FALSE;
 }
 
+// Each key in the form and with the default of the table.
+LONG LoadNumber(Key key) {
+  const ProfileKey& stored = ProfileKeyOf(key);
+  if (stored.form == KeyForm::kTextNumber) return QueryTextNumber(stored.name, stored.missing);
+  return QueryDataNumber(stored.name, TextToLong(stored.missing));
+}
+
+void LoadText(Key key, char* field, std::size_t fieldSize) {
+  const ProfileKey& stored = ProfileKeyOf(key);
+  QueryText(stored.name, stored.missing, field, fieldSize);
+}
+
+bool SaveNumber(Key key, LONG value) {
+  const ProfileKey& stored = ProfileKeyOf(key);
+  return stored.form == KeyForm::kTextNumber ? WriteTextNumber(stored.name, value)
+                                             : WriteDataNumber(stored.name, value);
+}
+
+bool SaveText(Key key, PCSZ text) { return WriteText(ProfileKeyOf(key).name, text); }
+
 // Fields narrower than the stored number keep only its low bits.
 SHORT CutToShort(LONG value) { return static_cast<SHORT>(static_cast<USHORT>(value)); }
 UCHAR CutToByte(LONG value) { return static_cast<UCHAR>(value); }
 
 void LoadWindowShellNumbers() {
-  InitialXPos = QueryTextNumber("XPosition", "5");
-  InitialYPos = QueryTextNumber("YPosition", "5");
-  PlanetsOn = static_cast<BOOL>(QueryTextNumber("PlanetsOn", "1"));
-  CurPlanet.store(QueryTextNumber("CurPlanet", "107"), std::memory_order_relaxed);
-  RandomPlanet.store(static_cast<BOOL>(QueryTextNumber("RandomPlanet", "1")),
-                     std::memory_order_relaxed);
-  RandomBorders = static_cast<BOOL>(QueryTextNumber("RandomBorders", "1"));
-  TitleBarHidden = static_cast<BOOL>(QueryTextNumber("TitleBarHidden", "0"));
-  StatsOn = static_cast<BOOL>(QueryTextNumber("StatsOn", "1"));
-  StatsRandom.store(static_cast<BOOL>(QueryTextNumber("StatsRandom", "0")),
-                    std::memory_order_relaxed);
-  StatsBoth.store(static_cast<BOOL>(QueryDataNumber("StatsBoth", 0)), std::memory_order_relaxed);
-  UnHideOnExit = static_cast<BOOL>(QueryDataNumber("UnHideOnExit", 1));
+  InitialXPos = LoadNumber(Key::kXPosition);
+  InitialYPos = LoadNumber(Key::kYPosition);
+  PlanetsOn = static_cast<BOOL>(LoadNumber(Key::kPlanetsOn));
+  CurPlanet.store(LoadNumber(Key::kCurPlanet), std::memory_order_relaxed);
+  RandomPlanet.store(static_cast<BOOL>(LoadNumber(Key::kRandomPlanet)), std::memory_order_relaxed);
+  RandomBorders = static_cast<BOOL>(LoadNumber(Key::kRandomBorders));
+  TitleBarHidden = static_cast<BOOL>(LoadNumber(Key::kTitleBarHidden));
+  StatsOn = static_cast<BOOL>(LoadNumber(Key::kStatsOn));
+  StatsRandom.store(static_cast<BOOL>(LoadNumber(Key::kStatsRandom)), std::memory_order_relaxed);
+  StatsBoth.store(static_cast<BOOL>(LoadNumber(Key::kStatsBoth)), std::memory_order_relaxed);
+  UnHideOnExit = static_cast<BOOL>(LoadNumber(Key::kUnHideOnExit));
   if (UnHideOnExit != 0) {
     TitleBarHidden = 0;
   }
@@ -82,42 +101,38 @@ void LoadWindowShellNumbers() {
 
 void LoadAlarm() {
   DATETIME alarm = Alarm1.load();
-  alarm.hours = CutToByte(QueryDataNumber("AlarmHours", 12));
-  alarm.minutes = CutToByte(QueryDataNumber("AlarmMinutes", 0));
+  alarm.hours = CutToByte(LoadNumber(Key::kAlarmHours));
+  alarm.minutes = CutToByte(LoadNumber(Key::kAlarmMinutes));
   Alarm1.store(alarm);
-  Alarm1Saved.hours = CutToByte(QueryDataNumber("AlarmSavedHours", 12));
-  Alarm1Saved.minutes = CutToByte(QueryDataNumber("AlarmSavedMinutes", 0));
-  AlarmActivated.store(static_cast<BOOL>(QueryDataNumber("AlarmActive", 0)),
-                       std::memory_order_relaxed);
-  Offset = QueryDataNumber("Offset", 0);
+  Alarm1Saved.hours = CutToByte(LoadNumber(Key::kAlarmSavedHours));
+  Alarm1Saved.minutes = CutToByte(LoadNumber(Key::kAlarmSavedMinutes));
+  AlarmActivated.store(static_cast<BOOL>(LoadNumber(Key::kAlarmActive)), std::memory_order_relaxed);
+  Offset = LoadNumber(Key::kOffset);
   AlarmMessageText message{};
-  QueryText("AlarmMessage", "Alarm is ringing!", message.data(), message.size());
+  LoadText(Key::kAlarmMessage, message.data(), message.size());
   AlarmMessage.store(message);
-  AmPm = static_cast<BOOL>(QueryDataNumber("AmPm", 1));
-  OffsetType = static_cast<BOOL>(QueryDataNumber("OffsetType", 1));
-  AlarmType.store(static_cast<BOOL>(QueryDataNumber("AlarmType", 1)), std::memory_order_relaxed);
+  AmPm = static_cast<BOOL>(LoadNumber(Key::kAmPm));
+  OffsetType = static_cast<BOOL>(LoadNumber(Key::kOffsetType));
+  AlarmType.store(static_cast<BOOL>(LoadNumber(Key::kAlarmType)), std::memory_order_relaxed);
 }
 
 void LoadDisplayChoices() {
-  PlanetTimer = CutToShort(QueryDataNumber("PlanetTimer", 500));
-  Direction.store(static_cast<BOOL>(QueryDataNumber("Direction", 1)), std::memory_order_relaxed);
-  FontType = static_cast<BOOL>(QueryDataNumber("FontType", IDM_FONT_ZYLORAN));
-  StarType.store(CutToShort(QueryDataNumber("StarType", IDM_STARS_TYPE1)),
-                 std::memory_order_relaxed);
-  StarsActive.store(static_cast<BOOL>(QueryDataNumber("StarsActive", 0)),
-                    std::memory_order_relaxed);
-  StatsType.store(CutToShort(QueryDataNumber("StatsType", IDM_STATS_NUMERICAL)),
-                  std::memory_order_relaxed);
-  SelectSwapMethod(static_cast<BOOL>(QueryDataNumber("SwapFileCalcType", 1)));
-  AboutOn = static_cast<BOOL>(QueryDataNumber("AboutActive", 1));
-  PointerOn = static_cast<BOOL>(QueryDataNumber("PointersActive", 1));
+  PlanetTimer = CutToShort(LoadNumber(Key::kPlanetTimer));
+  Direction.store(static_cast<BOOL>(LoadNumber(Key::kDirection)), std::memory_order_relaxed);
+  FontType = static_cast<BOOL>(LoadNumber(Key::kFontType));
+  StarType.store(CutToShort(LoadNumber(Key::kStarType)), std::memory_order_relaxed);
+  StarsActive.store(static_cast<BOOL>(LoadNumber(Key::kStarsActive)), std::memory_order_relaxed);
+  StatsType.store(CutToShort(LoadNumber(Key::kStatsType)), std::memory_order_relaxed);
+  SelectSwapMethod(static_cast<BOOL>(LoadNumber(Key::kSwapFileCalcType)));
+  AboutOn = static_cast<BOOL>(LoadNumber(Key::kAboutActive));
+  PointerOn = static_cast<BOOL>(LoadNumber(Key::kPointersActive));
 }
 
 // A directory too long for the field is refused: the start value stands and the swap check
 // asks for one, showing the stored text, which the profile keeps meanwhile.
 void LoadSwapDirectory() {
   QueryBuffer directory{};
-  QueryText("Swapfile", "C:\\os2\\system", directory, sizeof directory);
+  LoadText(Key::kSwapfile, directory, sizeof directory);
   const std::size_t length = std::strlen(directory);
   const bool fits = length <= kMaxSwapDirectoryLength;
   StoredSwapFilePath[0] = '\0';
@@ -128,46 +143,46 @@ LONG AsLong(BOOL value) { return static_cast<LONG>(value); }
 
 bool SavePosition() {
   WinQueryWindowPos(hwndFrame.load(std::memory_order_relaxed), &PlanetPosition);
-  return WriteTextNumber("XPosition", PlanetPosition.x) &&
-         WriteTextNumber("YPosition", PlanetPosition.y);
+  return SaveNumber(Key::kXPosition, PlanetPosition.x) &&
+         SaveNumber(Key::kYPosition, PlanetPosition.y);
 }
 
 bool SaveWindowShellNumbers() {
-  return WriteTextNumber("PlanetsOn", AsLong(PlanetsOn)) &&
-         WriteTextNumber("CurPlanet", CurPlanet.load(std::memory_order_relaxed)) &&
-         WriteTextNumber("RandomPlanet", AsLong(RandomPlanet.load(std::memory_order_relaxed))) &&
-         WriteTextNumber("RandomBorders", AsLong(RandomBorders)) &&
-         WriteTextNumber("TitleBarHidden", UnHideOnExit != 0 ? 0 : AsLong(TitleBarHidden)) &&
-         WriteTextNumber("StatsOn", AsLong(StatsOn)) &&
-         WriteTextNumber("StatsRandom", AsLong(StatsRandom.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("StatsBoth", AsLong(StatsBoth.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("StatsType", StatsType.load(std::memory_order_relaxed)) &&
-         WriteDataNumber("SwapFileCalcType",
-                         AsLong(SwapFileCalcType.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("UnHideOnExit", AsLong(UnHideOnExit));
+  return SaveNumber(Key::kPlanetsOn, AsLong(PlanetsOn)) &&
+         SaveNumber(Key::kCurPlanet, CurPlanet.load(std::memory_order_relaxed)) &&
+         SaveNumber(Key::kRandomPlanet, AsLong(RandomPlanet.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kRandomBorders, AsLong(RandomBorders)) &&
+         SaveNumber(Key::kTitleBarHidden, UnHideOnExit != 0 ? 0 : AsLong(TitleBarHidden)) &&
+         SaveNumber(Key::kStatsOn, AsLong(StatsOn)) &&
+         SaveNumber(Key::kStatsRandom, AsLong(StatsRandom.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kStatsBoth, AsLong(StatsBoth.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kStatsType, StatsType.load(std::memory_order_relaxed)) &&
+         SaveNumber(Key::kSwapFileCalcType,
+                    AsLong(SwapFileCalcType.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kUnHideOnExit, AsLong(UnHideOnExit));
 }
 
 bool SaveAlarm() {
   const DATETIME alarm = Alarm1.load();
-  return WriteDataNumber("AlarmHours", alarm.hours) &&
-         WriteDataNumber("AlarmMinutes", alarm.minutes) &&
-         WriteDataNumber("AlarmSavedHours", Alarm1Saved.hours) &&
-         WriteDataNumber("AlarmSavedMinutes", Alarm1Saved.minutes) &&
-         WriteDataNumber("AlarmActive", AsLong(AlarmActivated.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("Offset", Offset) && WriteDataNumber("AmPm", AsLong(AmPm)) &&
-         WriteDataNumber("OffsetType", AsLong(OffsetType)) &&
-         WriteDataNumber("AlarmType", AsLong(AlarmType.load(std::memory_order_relaxed)));
+  return SaveNumber(Key::kAlarmHours, alarm.hours) &&
+         SaveNumber(Key::kAlarmMinutes, alarm.minutes) &&
+         SaveNumber(Key::kAlarmSavedHours, Alarm1Saved.hours) &&
+         SaveNumber(Key::kAlarmSavedMinutes, Alarm1Saved.minutes) &&
+         SaveNumber(Key::kAlarmActive, AsLong(AlarmActivated.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kOffset, Offset) && SaveNumber(Key::kAmPm, AsLong(AmPm)) &&
+         SaveNumber(Key::kOffsetType, AsLong(OffsetType)) &&
+         SaveNumber(Key::kAlarmType, AsLong(AlarmType.load(std::memory_order_relaxed)));
 }
 
 bool SaveDisplayChoices() {
-  return WriteDataNumber("PlanetTimer", PlanetTimer) &&
-         WriteText("AlarmMessage", AlarmMessage.load().data()) &&
-         WriteDataNumber("Direction", AsLong(Direction.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("FontType", AsLong(FontType)) &&
-         WriteDataNumber("StarType", StarType.load(std::memory_order_relaxed)) &&
-         WriteDataNumber("StarsActive", AsLong(StarsActive.load(std::memory_order_relaxed))) &&
-         WriteDataNumber("AboutActive", AsLong(AboutOn)) &&
-         WriteDataNumber("PointersActive", AsLong(PointerOn));
+  return SaveNumber(Key::kPlanetTimer, PlanetTimer) &&
+         SaveText(Key::kAlarmMessage, AlarmMessage.load().data()) &&
+         SaveNumber(Key::kDirection, AsLong(Direction.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kFontType, AsLong(FontType)) &&
+         SaveNumber(Key::kStarType, StarType.load(std::memory_order_relaxed)) &&
+         SaveNumber(Key::kStarsActive, AsLong(StarsActive.load(std::memory_order_relaxed))) &&
+         SaveNumber(Key::kAboutActive, AsLong(AboutOn)) &&
+         SaveNumber(Key::kPointersActive, AsLong(PointerOn));
 }
 
 void ReportFailedSave() {
@@ -220,5 +235,5 @@ void SaveINIInfo() {
 // A stored directory that was refused stays in the profile until another is accepted.
 void SaveSwapInINI() {
   const UCHAR* directory = StoredSwapFilePath[0] != '\0' ? StoredSwapFilePath : SWAPFILE;
-  WriteText("Swapfile", reinterpret_cast<PCSZ>(directory));
+  SaveText(Key::kSwapfile, reinterpret_cast<PCSZ>(directory));
 }

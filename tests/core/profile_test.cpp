@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
+#include "core/profile_keys.h"
 #include "core/state.h"
 #include "platform/prf.h"
 #include "platform/testing/win_seams.h"
@@ -170,6 +172,31 @@ TEST_P(NumberKeyTest, SavedValueComesBackAtTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, NumberKeyTest, ::testing::ValuesIn(kNumberKeys),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the table of keys: a save writes every key in the table's order and in its form
+
+TEST_F(ProfileTest, SaveWritesEveryKeyOfTheTableInItsOrderAndForm) {
+  SaveINIInfo();
+  SaveSwapInINI();
+
+  std::string keysInFile;
+  std::ifstream file(dir_.path() / "ZYLORAN.INI");
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t equals = line.find('=');
+    if (!line.starts_with('#') && equals != std::string::npos) {
+      keysInFile += line.substr(0, equals) + ' ';
+    }
+  }
+  std::string keysInTable;
+  for (const ProfileKey& key : kProfileKeys) {
+    keysInTable += std::string(key.name) + ' ';
+    ULONG size = 0;
+    ASSERT_EQ(PrfQueryProfileData(hini, kApp, key.name, nullptr, &size), TRUE) << key.name;
+    const std::size_t textSize = StoredText(key.name).size() + 1;
+    EXPECT_EQ(size, key.form == KeyForm::kDataNumber ? 100U : textSize) << key.name;
+  }
+  EXPECT_EQ(keysInFile, keysInTable);
+}
 
 // ---- stored numbers wider than their fields, and texts that are not numbers
 
