@@ -98,9 +98,9 @@ TEST_F(ProfileBatch, WritesOutsideABatchReplaceTheFileAtOnce) {
 // file holds, no temporary stays, and the close writes nothing.
 struct FailedBatchRow {
   const char* name;
-  ProfileWriteFault fault;
   void (*breakIt)(const fs::path& file);  // or nullptr
   const char* reason;
+  ProfileWriteFault fault;
   bool oldFileStays;  // false where the failure comes once the new file is in place
 };
 
@@ -108,13 +108,13 @@ void MakeReadOnly(const fs::path& file) { fs::permissions(file, fs::perms::owner
 void RemoveDirectory(const fs::path& file) { fs::remove_all(file.parent_path()); }
 
 constexpr FailedBatchRow kFailedBatchRows[] = {
-    {"ReadOnlyFile", ProfileWriteFault::kNone, MakeReadOnly, "Permission denied", true},
-    {"DirectoryGone", ProfileWriteFault::kNone, RemoveDirectory, "No such file or directory", true},
-    {"DiskFull", ProfileWriteFault::kWrite, nullptr, "No space left on device", true},
-    {"SyncFails", ProfileWriteFault::kFsync, nullptr, "Input/output error", true},
-    {"CloseFails", ProfileWriteFault::kClose, nullptr, "Input/output error", true},
-    {"RenameFails", ProfileWriteFault::kRename, nullptr, "Input/output error", true},
-    {"DirectorySyncFails", ProfileWriteFault::kDirectorySync, nullptr, "Input/output error", false},
+    {"ReadOnlyFile", MakeReadOnly, "Permission denied", ProfileWriteFault::kNone, true},
+    {"DirectoryGone", RemoveDirectory, "No such file or directory", ProfileWriteFault::kNone, true},
+    {"DiskFull", nullptr, "No space left on device", ProfileWriteFault::kWrite, true},
+    {"SyncFails", nullptr, "Input/output error", ProfileWriteFault::kFsync, true},
+    {"CloseFails", nullptr, "Input/output error", ProfileWriteFault::kClose, true},
+    {"RenameFails", nullptr, "Input/output error", ProfileWriteFault::kRename, true},
+    {"DirectorySyncFails", nullptr, "Input/output error", ProfileWriteFault::kDirectorySync, false},
 };
 
 class FailedBatch : public ProfileBatch, public testing::WithParamInterface<FailedBatchRow> {};

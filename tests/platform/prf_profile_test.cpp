@@ -193,8 +193,8 @@ TEST_F(ProfileFile, IntOfATextThatIsNoNumberIsZero) {
 
 struct BufferRow {
   const char* name;
-  ULONG size;
   const char* expected;
+  ULONG size;
   ULONG returned;
 };
 
@@ -219,12 +219,12 @@ TEST_P(ProfileStringBuffer, CopiesNoMoreThanTheBufferHolds) {
 }
 
 const BufferRow kBufferRows[] = {
-    {"Roomy", 50, "Alarm is ringing!", 18},
-    {"Exact", 18, "Alarm is ringing!", 18},
-    {"OneShort", 17, "Alarm is ringing", 17},
-    {"Small", 5, "Alar", 5},
-    {"OnlyTheNul", 1, "", 1},
-    {"None", 0, "", 0},
+    {"Roomy", "Alarm is ringing!", 50, 18},
+    {"Exact", "Alarm is ringing!", 18, 18},
+    {"OneShort", "Alarm is ringing", 17, 17},
+    {"Small", "Alar", 5, 5},
+    {"OnlyTheNul", "", 1, 1},
+    {"None", "", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProfileStringBuffer, testing::ValuesIn(kBufferRows),
