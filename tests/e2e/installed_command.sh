@@ -51,10 +51,11 @@ echo "wrong drive letter, no XDG_CONFIG_HOME: exit code $rc"
 [[ $rc == 0 ]] || fail "exit code $rc"
 [[ -f "$work/home/.config/zyloran/ZYLORAN.INI" ]] || fail "no profile in ~/.config/zyloran"
 
-run_to_exit HOME="$work/home" XDG_CONFIG_HOME="$work/config" --
+# A settings directory is made only inside the home directory.
+run_to_exit HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" --
 echo "XDG_CONFIG_HOME set: exit code $rc"
 [[ $rc == 0 ]] || fail "exit code $rc"
-[[ -f "$work/config/zyloran/ZYLORAN.INI" ]] || fail "no profile in \$XDG_CONFIG_HOME/zyloran"
+[[ -f "$work/home/config/zyloran/ZYLORAN.INI" ]] || fail "no profile in \$XDG_CONFIG_HOME/zyloran"
 
 [[ -z "$(ls -A "$work/elsewhere")" ]] || fail "files left in the calling directory: $(ls -A "$work/elsewhere")"
 exit "$failed"

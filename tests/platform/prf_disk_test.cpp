@@ -177,11 +177,11 @@ TEST_F(ProfileOnDisk, WriteThatChangesNoByteLeavesTheFileAlone) {
 
 TEST_F(ProfileOnDisk, ReplacementKeepsOwnerModeAclAndAttributes) {
   WriteFile(path_, "[Zyloran]\nCurPlanet=101\n");
-  if (setxattr(path_.c_str(), "user.origin", "dotfiles", 8, 0) != 0) {
-    GTEST_SKIP() << "no user attributes here";
-  }
   const std::string acl = AccessAcl(4243);
-  ASSERT_EQ(setxattr(path_.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  if (setxattr(path_.c_str(), "user.origin", "dotfiles", 8, 0) != 0 ||
+      setxattr(path_.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no user attributes or ACL here";
+  }
   const bool mayGiveOwners = geteuid() == 0;
   if (mayGiveOwners) {
     ASSERT_EQ(chown(path_.c_str(), 4242, 4242), 0);

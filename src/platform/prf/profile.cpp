@@ -130,7 +130,9 @@ Error LandPending(OpenProfile& profile) {
     return kNoError;
   }
   if (const Error error = zyl::prf::WriteDisk(profile.path, now, text)) return error;
+  // What the program wrote, so that a change made since shows at the next landing.
   if (zyl::prf::ReadDisk(profile.path, profile.disk) != kNoError) profile.disk = DiskFile{};
+  profile.disk.bytes = text;
   return kNoError;
 }
 
