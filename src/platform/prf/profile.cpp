@@ -198,12 +198,13 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
     RecordOpenFailure(pszFileName, ReasonFor(ENOENT));
     return NULLHANDLE;
   }
-  ReadResult read = ReadOrCreate(zyl::prf::LinkTarget(pszFileName));
+  const std::string target = zyl::prf::LinkTarget(pszFileName);
+  ReadResult read = ReadOrCreate(target);
   if (!read.file) {
     RecordOpenFailure(pszFileName, read.reason);
     return NULLHANDLE;
   }
-  const std::string path = FullPath(zyl::prf::LinkTarget(pszFileName));
+  const std::string path = FullPath(target);
   zyl::prf::RemoveStaleTemporaries(path);
   ProfileStore store = ProfileStore::Parse(read.file->bytes);
   std::lock_guard<std::mutex> lock(profilesMutex);

@@ -67,7 +67,7 @@ std::string BaseNameOf(const std::string& path) {
 
 std::string TemporaryPrefix(const std::string& path) { return "." + BaseNameOf(path) + "."; }
 
-// Bytes from `offset` on, with the full-disk seam where `faults` allows it.
+// The text from the file's start on, with the full-disk seam where `faults` allows it.
 Error WriteAllAt(int fd, std::string_view text, bool faults) {
   if (faults && FaultAt(ProfileWriteFault::kWrite)) {
     WriteAllAt(fd, text.substr(0, text.size() / 2), false);
