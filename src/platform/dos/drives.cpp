@@ -8,10 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/dos.h"
 #include "platform/dos/host.h"
@@ -99,8 +105,74 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool HasBlocks(const std::string& mountPoint) {
+  const std::optional<FileSystemSpace> space = AskFileSystemSpace(mountPoint);
+  return space && space->blocks > 0;
+}
+
+// A run waits this long for a file system's answer; one that hangs costs its drive, not the run.
+constexpr std::chrono::milliseconds kAnswerWait{250};
+// A helper with nothing asked for this long ends; the next question starts another.
+constexpr std::chrono::seconds kHelperIdle{30};
+
+// The questions of one path; guarded by SpaceQuestions::mutex.
+struct SpaceQuestion {
+  std::condition_variable changed;
+  bool pending = false;   // asked, not yet taken by the helper
+  bool inFlight = false;  // asked, not yet answered
+  std::uint64_t answers = 0;
+  std::optional<FileSystemSpace> answer;
+};
+
+struct SpaceQuestions {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<SpaceQuestion>> byPath;
+};
+
+// Never destroyed: helpers stuck in a file system that hangs may outlive main.
+SpaceQuestions& Questions() {
+  static auto* questions = new SpaceQuestions;
+  return *questions;
+}
+
+std::optional<FileSystemSpace> StatvfsOf(const std::string& path) {
   struct statvfs status {};
-  return statvfs(mountPoint.c_str(), &status) == 0 && status.f_blocks > 0;
+  if (statvfs(path.c_str(), &status) != 0) return std::nullopt;
+  return FileSystemSpace{status.f_blocks, status.f_bavail, status.f_frsize, status.f_fsid};
+}
+
+void AnswerQuestions(const std::string& path, const std::shared_ptr<SpaceQuestion>& question) {
+  SpaceQuestions& questions = Questions();
+  std::unique_lock<std::mutex> lock(questions.mutex);
+  for (;;) {
+    if (!question->changed.wait_for(lock, kHelperIdle, [&] { return question->pending; })) {
+      questions.byPath.erase(path);
+      return;
+    }
+    question->pending = false;
+    lock.unlock();
+    std::optional<FileSystemSpace> answer = StatvfsOf(path);
+    lock.lock();
+    question->answer = answer;
+    ++question->answers;
+    question->inFlight = false;
+    question->changed.notify_all();
+  }
+}
+
+// The path's question record, its helper started when it has none; nullptr when no thread can
+// be started.
+std::shared_ptr<SpaceQuestion> QuestionOf(SpaceQuestions& questions, const std::string& path) {
+  std::shared_ptr<SpaceQuestion>& question = questions.byPath[path];
+  if (question) return question;
+  auto made = std::make_shared<SpaceQuestion>();
+  try {
+    std::thread(AnswerQuestions, path, made).detach();
+  } catch (const std::system_error&) {
+    questions.byPath.erase(path);
+    return nullptr;
+  }
+  question = made;
+  return made;
 }
 
 // The mounted file systems change rarely; their drive map is kept until mountinfo changes. The
@@ -161,6 +233,24 @@ DriveRoots RootsFromMountInfo() {
 }
 
 }  // namespace
+
+std::optional<FileSystemSpace> AskFileSystemSpace(const std::string& path) {
+  SpaceQuestions& questions = Questions();
+  std::unique_lock<std::mutex> lock(questions.mutex);
+  const std::shared_ptr<SpaceQuestion> question = QuestionOf(questions, path);
+  if (!question) return std::nullopt;
+  const std::uint64_t answersBefore = question->answers;
+  if (!question->inFlight) {
+    question->inFlight = true;
+    question->pending = true;
+    question->changed.notify_all();
+  }
+  if (!question->changed.wait_for(lock, kAnswerWait,
+                                  [&] { return question->answers != answersBefore; })) {
+    return std::nullopt;
+  }
+  return question->answer;
+}
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   std::vector<MountEntry> mounts;
@@ -257,12 +347,13 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   if (cbBuf < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
   const ULONG drive = disknum == 0 ? CurrentDrive() : disknum;
   if (drive > kLastDrive) return ERROR_INVALID_DRIVE;
-  RunMayBlock();  // a network file system may not answer
+  RunMayBlock();  // a network file system may be slow to answer
   const std::string root = CurrentDriveRoots()[drive];
-  struct statvfs status {};
-  if (root.empty() || statvfs(root.c_str(), &status) != 0) return ERROR_NOT_READY;
-  FSALLOCATE allocation = AllocationOf(status.f_blocks, status.f_bavail, status.f_frsize);
-  allocation.idFileSystem = static_cast<ULONG>(status.f_fsid);
+  if (root.empty()) return ERROR_NOT_READY;
+  const std::optional<FileSystemSpace> space = AskFileSystemSpace(root);
+  if (!space) return ERROR_NOT_READY;
+  FSALLOCATE allocation = AllocationOf(space->blocks, space->blocksAvailable, space->fragmentBytes);
+  allocation.idFileSystem = static_cast<ULONG>(space->id);
   std::memcpy(pBuf, &allocation, sizeof allocation);
   return NO_ERROR;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,17 @@ DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
 // Allocation units of f_frsize bytes, expressed as sectors of at most 16 bits each.
 FSALLOCATE AllocationOf(std::uint64_t blocks, std::uint64_t blocksAvailable,
                         std::uint64_t fragmentBytes);
+// What statvfs says of a file system, in 64-bit counts.
+struct FileSystemSpace {
+  std::uint64_t blocks = 0;
+  std::uint64_t blocksAvailable = 0;
+  std::uint64_t fragmentBytes = 0;
+  std::uint64_t id = 0;
+};
+// statvfs of the path, asked on a helper thread of the path's own and waited for a bounded
+// time; nullopt when it fails or has not answered. A question left unanswered stays in flight
+// and no second one is asked of the path until it answers.
+std::optional<FileSystemSpace> AskFileSystemSpace(const std::string& path);
 // The drive map in force now: the test's or ZYLORAN_DRIVES, else <proc root>/self/mountinfo.
 DriveRoots CurrentDriveRoots();
 

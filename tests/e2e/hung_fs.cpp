@@ -1,0 +1,40 @@
+// A FUSE file system whose root answers but whose statfs is never answered: a drive that hangs.
+// hung_fs <mount point>; runs until killed.
+#define FUSE_USE_VERSION 34
+#include <fuse_lowlevel.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+void GetAttributes(fuse_req_t request, fuse_ino_t inode, fuse_file_info* /*file*/) {
+  if (inode != FUSE_ROOT_ID) {
+    fuse_reply_err(request, ENOENT);
+    return;
+  }
+  struct stat status {};
+  status.st_ino = inode;
+  status.st_mode = S_IFDIR | 0755;
+  status.st_nlink = 2;
+  fuse_reply_attr(request, &status, 1.0);
+}
+
+// The request is left unanswered: the caller waits until the file system goes away.
+void NeverAnswerStatfs(fuse_req_t /*request*/, fuse_ino_t /*inode*/) {}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) return 2;
+  fuse_lowlevel_ops operations{};
+  operations.getattr = GetAttributes;
+  operations.statfs = NeverAnswerStatfs;
+  fuse_args args = FUSE_ARGS_INIT(1, argv);
+  fuse_session* session = fuse_session_new(&args, &operations, sizeof operations, nullptr);
+  if (session == nullptr || fuse_session_mount(session, argv[1]) != 0) return 1;
+  const int result = fuse_session_loop(session);
+  fuse_session_unmount(session);
+  fuse_session_destroy(session);
+  return result == 0 ? 0 : 1;
+}
