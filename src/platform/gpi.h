@@ -51,6 +51,15 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG 
 // Draws lCount characters (code page 437) with the start of the baseline at the point.
 LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchString);
 BOOL GpiSetBackMix(HPS hps, LONG lMixMode);
+// The box of the first lCount1 characters drawn from (0, 0) on the baseline, as lCount2 points
+// in the order of the TXTBOX_ indexes; TXTBOX_CONCAT is where the next character would start.
+constexpr LONG TXTBOX_TOPLEFT = 0;
+constexpr LONG TXTBOX_BOTTOMLEFT = 1;
+constexpr LONG TXTBOX_TOPRIGHT = 2;
+constexpr LONG TXTBOX_BOTTOMRIGHT = 3;
+constexpr LONG TXTBOX_CONCAT = 4;
+constexpr LONG TXTBOX_COUNT = 5;
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, POINTL* aptlPoints);
 
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PVOID pdopData, HDC hdcComp);
 HDC DevCloseDC(HDC hdc);  // NULLHANDLE on success

@@ -2,8 +2,12 @@
 #include "stats/numeric_display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
 
 #include "core/state.h"
 #include "platform/gpi.h"
@@ -13,17 +17,22 @@
 
 namespace {
 
+// A figure too wide for the line goes to the next unit: Mb, Gb, Tb, each kUnitStep of the one
+// before (the line's Kb being 1,000 or 1,024 bytes).
 struct NumericLine {
-  const char* suffix;
-  LONG count;  // characters drawn
+  const char* suffix;  // after " Kb" or its larger unit
+  double unitStep;
 };
+constexpr double kDecimal = 1000.0;
+constexpr double kBinary = 1024.0;
 constexpr NumericLine kNumericLines[kStatisticCount] = {
-    {" Kb resident   ", 20},   {" Kb free       ", 20},   {" Kb avail.         ", 20},
-    {" Kb to alloc.    ", 20}, {" Kb swap file  ", 20},   {" Kb Avail on C  ", 21},
-    {" Kb Avail on D  ", 21},  {" Kb Avail on E   ", 21}, {" Kb Avail on F  ", 21},
-    {" Kb Avail on G   ", 21}, {" Kb Avail on H   ", 21}, {" Kb Avail on I   ", 21},
-    {" Kb Avail on J   ", 21}, {" Kb Avail on K   ", 21}, {" Kb Avail on L   ", 21},
+    {" resident   ", kDecimal},   {" free       ", kDecimal},   {" avail.         ", kDecimal},
+    {" to alloc.    ", kBinary},  {" swap file  ", kBinary},    {" Avail on C  ", kDecimal},
+    {" Avail on D  ", kDecimal},  {" Avail on E   ", kDecimal}, {" Avail on F  ", kDecimal},
+    {" Avail on G   ", kDecimal}, {" Avail on H   ", kDecimal}, {" Avail on I   ", kDecimal},
+    {" Avail on J   ", kDecimal}, {" Avail on K   ", kDecimal}, {" Avail on L   ", kDecimal},
 };
+constexpr const char* kUnits[] = {" Kb", " Mb", " Gb", " Tb"};
 
 constexpr const char* kNoReadingLine = "Drive %c: not available";
 
@@ -34,8 +43,8 @@ constexpr LONG kGraphFirstColumn = 250;
 constexpr LONG kGraphBase = 6;
 constexpr double kGraphHeight = 49.0;
 
-constexpr float kLargestShown = 1e10F;
-constexpr char kLargestText[] = "9,999,999,999";
+// Ten digit places; larger figures are written from their exact value.
+constexpr float kLargestInDigitPlaces = 1e10F;
 constexpr int kDigitPlaces = 10;
 constexpr ULONG kHighestDivisor = 1000000000;
 
@@ -63,14 +72,62 @@ void DrawNoReadingLine(HPS hps, SHORT statistic) {
   GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(std::strlen(text)), text);
 }
 
+// Every digit of the value's integer part, commas between groups of three; the value is at most
+// the largest float.
+void FormatExactly(char* out, double value) {
+  char digits[kNumFormattingSize] = {};
+  const int length = std::min(std::snprintf(digits, sizeof digits, "%.0f", std::trunc(value)),
+                              static_cast<int>(sizeof digits) - 1);
+  for (int i = 0; i < length; ++i) {
+    *out++ = digits[i];
+    const int left = length - 1 - i;
+    if (left > 0 && left % 3 == 0) *out++ = ',';
+  }
+  *out = '\0';
+}
+
+// The line ends before the history graph in Both mode, else at the frame's edge.
+LONG LineRightEdge() {
+  if (StatsBoth.load(std::memory_order_relaxed) != FALSE) return kGraphFrameLow.x;
+  return cxClient.load(std::memory_order_relaxed) + 1;
+}
+
+LONG WidthOf(HPS hps, const std::string& text, std::size_t count) {
+  POINTL box[TXTBOX_COUNT] = {};
+  if (GpiQueryTextBox(hps, static_cast<LONG>(count), text.c_str(), TXTBOX_COUNT, box) == FALSE) {
+    return 0;
+  }
+  return box[TXTBOX_CONCAT].x;
+}
+
+// The figure in the given unit, its suffix after it; trailing blanks show nothing and are left
+// out.
+std::string LineText(const NumericLine& line, float value, int unit) {
+  UCHAR figure[kNumFormattingSize] = {};
+  if (unit == 0) {
+    NumFormatting2(figure, value);
+  } else {
+    FormatExactly(reinterpret_cast<char*>(figure), value / std::pow(line.unitStep, unit));
+  }
+  std::string text = reinterpret_cast<const char*>(figure);
+  text += kUnits[unit];
+  text += line.suffix;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The largest unit is cut at the edge if even it is too wide.
 void DrawFigureLine(HPS hps, SHORT statistic, float value) {
   const NumericLine& line = kNumericLines[statistic];
-  UCHAR szBuffer[128] = {};
-  NumFormatting2(szBuffer, value);
-  auto* text = reinterpret_cast<char*>(szBuffer);
-  std::strncat(text, line.suffix, sizeof szBuffer - std::strlen(text) - 1);
-  const auto length = static_cast<LONG>(std::strlen(text));
-  GpiCharStringAt(hps, &kLineStart, std::min(line.count, length), text);
+  const LONG width = LineRightEdge() - kLineStart.x;
+  constexpr int kLargestUnit = static_cast<int>(std::size(kUnits)) - 1;
+  std::string text;
+  for (int unit = 0; unit <= kLargestUnit; ++unit) {
+    text = LineText(line, value, unit);
+    if (WidthOf(hps, text, text.size()) <= width) break;
+  }
+  std::size_t count = text.size();
+  while (count > 0 && WidthOf(hps, text, count) > width) --count;
+  GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(count), text.c_str());
 }
 
 // Records the colour in force; a presentation space that is gone has none to record.
@@ -110,12 +167,12 @@ void DrawNumericStatistic(HPS hps, SHORT statistic) {
   }
 }
 
-// The integer part with commas between groups of three. Values too large for ten digit places
-// show the largest that fits; negative ones show 0.
+// The integer part with commas between groups of three; negative values show 0, infinity the
+// largest finite value.
 void NumFormatting2(UCHAR* pchResult, float ulTempValue) {
   auto* out = reinterpret_cast<char*>(pchResult);
-  if (ulTempValue >= kLargestShown) {
-    std::memcpy(out, kLargestText, sizeof kLargestText);
+  if (ulTempValue >= kLargestInDigitPlaces) {
+    FormatExactly(out, std::min(ulTempValue, std::numeric_limits<float>::max()));
     return;
   }
   if (!(ulTempValue >= 0.0F)) {

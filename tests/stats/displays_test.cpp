@@ -62,8 +62,7 @@ struct LineRow {
 };
 constexpr LineRow kLineRows[] = {
     {"ResidentWhole", 0, 2345.6F, 0.45F, CLR_YELLOW, "2,345 Kb resident   ", nullptr},
-    {"MillionCutsIntoTheSuffix", 0, 1000000.0F, 0.6F, CLR_RED, "1,000,000 Kb residen",
-     "1,000,000 Kb resident"},
+    {"MillionShownWhole", 0, 1000000.0F, 0.6F, CLR_RED, "1,000,000 Kb resident", nullptr},
     {"AvailTrailingBlanks", 2, 123456.0F, 0.9F, CLR_DARKGREEN, "123,456 Kb avail.   ", nullptr},
     {"AllocShort", 3, 0.2F, 0.1F, CLR_RED, "0 Kb to alloc.    ", nullptr},
 };
@@ -88,16 +87,50 @@ TEST_P(NumericLineTest, LineInItsLevelColourCutAtItsCount) {
 INSTANTIATE_TEST_SUITE_P(Lines, NumericLineTest, ::testing::ValuesIn(kLineRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DisplaysTest, DriveLineMeasuresTheDriveAndShowsTwentyOneCharacters) {
+// A figure too wide for the line goes to the next unit, of 1,000 or 1,024 as the line's Kb, so
+// that the suffix shows whole: at the frame's edge, or left of the history graph in Both mode.
+struct LargeFigureRow {
+  const char* name;
+  SHORT statistic;
+  float figure;
+  BOOL both;
+  const char* drawn;
+};
+constexpr LargeFigureRow kLargeFigureRows[] = {
+    {"SixteenTebibytesStayInKb", 2, 17179869184.0F, FALSE, "17,179,869,184 Kb avail."},
+    {"TooWideGoesToMb", 2, 1e16F, FALSE, "10,000,000,272,564 Mb avail."},
+    {"BinaryLineStepsBy1024", 3, 18014398509481984.0F, FALSE, "17,592,186,044,416 Mb to alloc."},
+    {"BothModeEndsLeftOfTheGraph", 3, 18014398509481984.0F, TRUE, "17,179,869,184 Gb to alloc."},
+};
+
+class LargeFigureTest : public DisplaysTest,
+                        public ::testing::WithParamInterface<LargeFigureRow> {};
+
+TEST_P(LargeFigureTest, FigureInTheUnitThatKeepsTheSuffix) {
+  const LargeFigureRow& row = GetParam();
+  float* const figure[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
+  *figure[row.statistic] = row.figure;
+  StatsBoth = row.both;
+  DrawOnClearedArea([&](HPS hps) { DrawNumericStatistic(hps, row.statistic); });
+  StatsBoth = FALSE;
+  const PixelRect leftOfGraph{74, 1, 248, 20};
+  EXPECT_EQ(Snapshot(frame_, leftOfGraph),
+            ReferenceText(LevelColor(row.statistic, 1.0F), kLineStart, row.drawn, leftOfGraph));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, LargeFigureTest, ::testing::ValuesIn(kLargeFigureRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplaysTest, DriveLineMeasuresTheDriveAndShowsItsLetter) {
   DriveAvail[0] = 0.0F;
   DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 5); });
   const std::vector<LONG> shown = Line();
   ASSERT_GT(DriveAvail[0], 0.0F);
-  UCHAR figure[14];
+  UCHAR figure[kNumFormattingSize];
   NumFormatting2(figure, DriveAvail[0]);
-  const std::string text = reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on C  ");
+  const std::string text = reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on C");
   const LONG color = LevelColor(5, static_cast<SHORT>(ComputeFree(3, 0)));
-  EXPECT_EQ(shown, ReferenceText(color, kLineStart, text.substr(0, 21), kLineArea));
+  EXPECT_EQ(shown, ReferenceText(color, kLineStart, text, kLineArea));
   // The longest line ends left of where the history graph stands in Both mode.
   DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 5); });
   for (LONG y = 1; y < 20; ++y) {
@@ -335,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageSizeDisplaysTest,
 
 // Absurd figures in /proc/meminfo, and their sum past 2^64, show as the largest figure, full and
 // green, never as a small one in red.
-TEST_F(DisplaysTest, AbsurdMemoryFiguresShowAsTheLargest) {
+TEST_F(DisplaysTest, AbsurdMemoryFiguresShowWholeInALargerUnit) {
   host_.SetRawMemInfo(
       "MemTotal: 18446744073709551615 kB\nMemAvailable: 99999999999999999999 kB\n"
       "SwapTotal: 18446744073709551615 kB\nSwapFree: 18446744073709551615 kB\n");
@@ -343,7 +376,8 @@ TEST_F(DisplaysTest, AbsurdMemoryFiguresShowAsTheLargest) {
   SampleStatistics();
   DrawOnClearedArea([](HPS hps) { DrawNumericStatistic(hps, 2); });
   const std::vector<LONG> line = Line();
-  EXPECT_EQ(line, ReferenceText(CLR_DARKGREEN, kLineStart, "9,999,999,999 Kb ava", kLineArea));
+  EXPECT_EQ(line,
+            ReferenceText(CLR_DARKGREEN, kLineStart, "18,446,744,949,882 Mb avail.", kLineArea));
   DrawOnClearedArea([](HPS hps) { DrawBarStatistic(hps, 3); });
   EXPECT_EQ(Pixel(165, 10), kRgbDarkGreen) << "to allocate: a full bar";
 }

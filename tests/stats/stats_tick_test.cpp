@@ -163,12 +163,11 @@ TEST_F(StatsRunDrawingTest, DriveThatGoesAwayIsNotAvailableUntilItIsBack) {
   };
   // The line of the figure the run just measured (the disk is shared, so it moves).
   const auto measured = [&] {
-    UCHAR figure[14];
+    UCHAR figure[kNumFormattingSize];
     NumFormatting2(figure, DriveAvail[1]);
-    const std::string text =
-        reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on D  ");
+    const std::string text = reinterpret_cast<const char*>(figure) + std::string(" Kb Avail on D");
     const LONG color = LevelColor(6, static_cast<SHORT>(ComputeFree(4, 1)));
-    return ReferenceText(color, {74, 5}, text.substr(0, 21), line);
+    return ReferenceText(color, {74, 5}, text, line);
   };
 
   const std::vector<LONG> readable = showDriveD(6132);

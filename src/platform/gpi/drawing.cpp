@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -173,6 +174,25 @@ LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG, LONG) {
   }
   zyl::gpi::MarkDrawn(ps, drawn);
   return zyl::gpi::GPI_OK;
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, POINTL* aptlPoints) {
+  PsCall ps(hps);
+  if (!ps || pchString == nullptr || lCount1 < 0 || lCount2 < 0 || lCount2 > TXTBOX_COUNT ||
+      (lCount2 > 0 && aptlPoints == nullptr)) {
+    return FALSE;
+  }
+  const QString text = zyl::win::FromCp437(
+      std::string_view(pchString, strnlen(pchString, static_cast<std::size_t>(lCount1))));
+  auto& cache = zyl::gpi::Glyphs();
+  LONG advance = 0;
+  for (const zyl::gpi::Glyph* glyph : cache.GlyphsOf(text)) advance += glyph->advance;
+  const LONG top = cache.ascent();
+  const LONG bottom = top - cache.height();
+  const POINTL box[TXTBOX_COUNT] = {
+      {0, top}, {0, bottom}, {advance, top}, {advance, bottom}, {advance, 0}};
+  std::copy_n(box, lCount2, aptlPoints);
+  return TRUE;
 }
 
 LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchString) {
