@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +204,26 @@ const BrokenRow kBrokenRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenMemInfo, testing::ValuesIn(kBrokenRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What stands in the place of meminfo is opened without blocking and read only when it is a
+// regular file, and then only its first part: no FIFO hangs a run, no directory aborts it.
+TEST_F(FakeProc, MemInfoThatIsNoPlainFileFailsAndALargeOneIsReadInPart) {
+  const fs::path meminfo = root_ / "meminfo";
+  ASSERT_EQ(mkfifo(meminfo.c_str(), 0600), 0);
+  APIRET rc = NO_ERROR;
+  Query(rc);
+  EXPECT_EQ(rc, ERROR_NOT_READY) << "FIFO";
+  fs::remove(meminfo);
+  fs::create_directory(meminfo);
+  Query(rc);
+  EXPECT_EQ(rc, ERROR_NOT_READY) << "directory";
+  fs::remove(meminfo);
+  Write("meminfo", MemInfoText(16000, 6000, 0, 0));
+  fs::resize_file(meminfo, 200 * 1000 * 1000);
+  const std::array<QWORD, 12> values = Query(rc);
+  EXPECT_EQ(rc, NO_ERROR) << "200 MB file";
+  EXPECT_EQ(values[QSV_TOTPHYSMEM - QSV_PAGE_SIZE], 16000 * kKiB);
+}
 
 TEST_F(FakeProc, RangeAndBufferAreChecked) {
   Write("meminfo", MemInfoText(16000, 6000, 0, 0));

@@ -1,6 +1,5 @@
 #include "platform/dos/drives.h"
 
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <sys/statfs.h>
@@ -188,10 +187,13 @@ struct MountCache {
   DriveLetters letters;
 };
 
+// Machines with thousands of mounts have a mountinfo of a few hundred KB.
+constexpr std::size_t kMountInfoBound = 4 * 1024 * 1024;
+
 void OpenMountInfo(MountCache& cache, const std::string& path) {
   if (cache.fd >= 0) close(cache.fd);
   cache.path = path;
-  cache.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  cache.fd = OpenHostFile(path);
   struct statfs fileSystem {};
   cache.watched =
       cache.fd >= 0 && fstatfs(cache.fd, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
@@ -203,14 +205,9 @@ bool MountsMayHaveChanged(const MountCache& cache) {
   return poll(&watch, 1, 0) != 0;
 }
 
+// A mountinfo that cannot be read reads as no further file systems.
 std::string ReadMountInfo(const MountCache& cache) {
-  std::string text;
-  if (cache.fd < 0 || lseek(cache.fd, 0, SEEK_SET) != 0) return text;
-  char block[4096];
-  for (ssize_t got; (got = read(cache.fd, block, sizeof block)) > 0;) {
-    text.append(block, static_cast<std::size_t>(got));
-  }
-  return text;
+  return ReadOpenHostFile(cache.fd, kMountInfoBound).value_or(std::string());
 }
 
 DriveRoots RootsFromMountInfo() {

@@ -1,10 +1,12 @@
 #include "platform/dos/host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "platform/testing/dos_seams.h"
@@ -46,11 +48,39 @@ std::uint64_t HostPageSize() {
   return static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-std::optional<std::string> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+// Without blocking: a FIFO or a device put in the place of a /proc file must not hang a run.
+int OpenHostFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> ReadOpenHostFile(int fd, std::size_t bound) {
+  if (fd < 0 || lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  std::string text;
+  char block[4096];
+  while (text.size() < bound) {
+    const ssize_t got = read(fd, block, std::min(sizeof block, bound - text.size()));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+std::optional<std::string> ReadHostFile(const std::string& path, std::size_t bound) {
+  const int fd = OpenHostFile(path);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text = ReadOpenHostFile(fd, bound);
+  close(fd);
   return text;
 }
 

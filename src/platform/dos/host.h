@@ -1,6 +1,7 @@
 // Inside the layer: where the kernel services read the host, and reading its files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,15 @@ std::string ProcRoot();
 std::optional<std::string> DriveMapSetting();
 // The host's page size in bytes, in which /proc counts pages: the test's, else the kernel's.
 std::uint64_t HostPageSize();
-// A whole text file of the host; nullopt when it cannot be read.
-std::optional<std::string> ReadHostFile(const std::string& path);
+// Enough for any /proc file the layer reads; a longer file is read up to here.
+constexpr std::size_t kHostFileBound = 256 * 1024;
+// A regular file of the host (procfs files are regular), opened without blocking and read up
+// to `bound` bytes; nullopt when it is not a regular file or a read fails.
+std::optional<std::string> ReadHostFile(const std::string& path,
+                                        std::size_t bound = kHostFileBound);
+// The same of a file already open: from its start, up to `bound` bytes.
+std::optional<std::string> ReadOpenHostFile(int fd, std::size_t bound);
+// A host file opened for ReadOpenHostFile, or -1 when it is not a regular file.
+int OpenHostFile(const std::string& path);
 
 }  // namespace zyl::dos

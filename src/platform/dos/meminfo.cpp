@@ -72,12 +72,9 @@ std::optional<std::uint64_t>* SlotOf(Figures& figures, std::string_view name) {
 
 std::optional<std::uint64_t> OwnAddressSpace() {
   const std::optional<std::string> statm = ReadHostFile(ProcRoot() + "/self/statm");
-  std::uint64_t pages = 0;
-  if (!statm ||
-      std::from_chars(statm->data(), statm->data() + statm->size(), pages).ec != std::errc()) {
-    return std::nullopt;
-  }
-  return SaturatingProduct(pages, HostPageSize());
+  const std::optional<std::uint64_t> pages = statm ? ParseStatmPages(*statm) : std::nullopt;
+  if (!pages) return std::nullopt;
+  return SaturatingProduct(*pages, HostPageSize());
 }
 
 }  // namespace
@@ -98,6 +95,14 @@ std::optional<MemInfo> ParseMemInfo(std::string_view text) {
   }
   return MemInfo{*figures.memTotal, *figures.memAvailable, *figures.swapTotal,
                  *figures.swapFree, figures.commitLimit,   figures.committedAs};
+}
+
+std::optional<std::uint64_t> ParseStatmPages(std::string_view text) {
+  std::uint64_t pages = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), pages).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return pages;
 }
 
 std::optional<MemInfo> ReadMemInfo() {

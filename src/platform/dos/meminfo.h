@@ -21,6 +21,8 @@ struct MemInfo {
 // nullopt when a figure the layer needs is missing or cannot be read.
 std::optional<MemInfo> ParseMemInfo(std::string_view text);
 std::optional<MemInfo> ReadMemInfo();
+// The first figure of <proc root>/self/statm: the process's size in pages.
+std::optional<std::uint64_t> ParseStatmPages(std::string_view text);
 
 // What the host would still give one process.
 struct AllocationLimits {
