@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos/drives.h"
@@ -65,8 +66,8 @@ std::string MountLine(int id, const std::string& device, const std::string& moun
   return std::to_string(id) + " 1 " + device + " / " + mountPoint + " rw - ext4 /dev/x rw\n";
 }
 
-// A file system unmounted leaves its letter not ready, the others keep theirs, and it gets the
-// same letter back when mounted again; one never seen before takes a letter never given.
+// A file system unmounted leaves its letter not ready until a new one takes it, the others keep
+// theirs, and it gets its letter back when mounted again if that letter is still free.
 TEST(DriveRootsFromMounts, LettersStayWithTheirMountPointsWhileTheMountsChange) {
   const auto always = [](const std::string&) { return true; };
   const std::string root = MountLine(1, "254:0", "/");
@@ -82,14 +83,18 @@ TEST(DriveRootsFromMounts, LettersStayWithTheirMountPointsWhileTheMountsChange) 
   DriveRoots roots = rootsOf(root + home + usb + data);
   EXPECT_EQ(roots[5], "/media/usb");
   EXPECT_EQ(roots[6], "/data");
-  roots = rootsOf(root + home + data + other);
+  roots = rootsOf(root + home + data);
   EXPECT_EQ(roots[4], "/home");
   EXPECT_EQ(roots[5], "") << "unplugged: not ready, not /data";
   EXPECT_EQ(roots[6], "/data");
-  EXPECT_EQ(roots[7], "/media/other");
+  roots = rootsOf(root + home + data + usb);
+  EXPECT_EQ(roots[5], "/media/usb") << "back in its letter";
+  roots = rootsOf(root + home + data + other);
+  EXPECT_EQ(roots[5], "/media/other") << "the letter of one gone goes to the next new one";
+  EXPECT_EQ(roots[6], "/data");
   roots = rootsOf(root + home + data + other + usb);
-  EXPECT_EQ(roots[5], "/media/usb");
-  EXPECT_EQ(roots[7], "/media/other");
+  EXPECT_EQ(roots[5], "/media/other");
+  EXPECT_EQ(roots[7], "/media/usb");
 }
 
 // Thousands of mounts: the letters D to Z go to the first of them, and the rest cost no statvfs.
@@ -145,13 +150,102 @@ const MapRow kMapRows[] = {
 INSTANTIATE_TEST_SUITE_P(Maps, DriveRootsFromMap, testing::ValuesIn(kMapRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PseudoFileSystems, AreLeftOut) {
+TEST(AutomaticLetters, LeaveOutWhatHoldsNoLocalData) {
+  const auto mountOf = [](const char* type) { return zyl::dos::MountEntry{"0:1", "/m", type, ""}; };
   for (const char* type : {"proc", "sysfs", "tmpfs", "overlay", "squashfs", "cgroup2", "nsfs",
-                           "fuse.gvfsd-fuse", "nfs4", "efivarfs"}) {
-    EXPECT_TRUE(zyl::dos::IsPseudoFileSystem(type)) << type;
+                           "fuse.gvfsd-fuse", "nfs4", "efivarfs", "davfs", "virtiofs", "vboxsf",
+                           "9p", "vmhgfs", "ecryptfs", "smb3", "ceph"}) {
+    EXPECT_TRUE(zyl::dos::TakesNoAutomaticLetter(mountOf(type))) << type;
   }
   for (const char* type : {"ext4", "xfs", "btrfs", "vfat", "exfat", "fuseblk", "ntfs3", "zfs"}) {
-    EXPECT_FALSE(zyl::dos::IsPseudoFileSystem(type)) << type;
+    EXPECT_FALSE(zyl::dos::TakesNoAutomaticLetter(mountOf(type))) << type;
+  }
+}
+
+// Mount tables of real machines and the letters D onward that they give.
+struct MachineRow {
+  const char* name;
+  const char* mountInfo;
+  std::vector<std::string> letters;  // D, E, ...
+};
+
+void PrintTo(const MachineRow& row, std::ostream* os) { *os << row.name; }
+
+const MachineRow kMachineRows[] = {
+    {"UbuntuWithSnaps",
+     "25 1 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
+     "26 25 7:0 / /snap/core22/864 ro - squashfs /dev/loop0 ro\n"
+     "27 25 7:1 / /snap/firefox/3206 ro - squashfs /dev/loop1 ro\n"
+     "28 25 259:1 / /boot/efi rw - vfat /dev/nvme0n1p1 rw\n"
+     "29 25 259:3 / /home rw - ext4 /dev/nvme0n1p3 rw\n"
+     "30 25 0:50 / /run/user/1000 rw - tmpfs tmpfs rw\n",
+     {"/home"}},
+    {"ZfsRootCountsEachPoolOnce",
+     "25 1 0:25 / / rw - zfs rpool/ROOT/ubuntu_x rw\n"
+     "26 25 0:26 / /home rw - zfs rpool/USERDATA/home rw\n"
+     "27 25 0:27 / /var/log rw - zfs rpool/ROOT/ubuntu_x/var/log rw\n"
+     "28 25 0:28 / /boot rw - zfs bpool/BOOT/ubuntu_x rw\n"
+     "29 28 0:29 / /boot/grub rw - zfs bpool/grub rw\n"
+     "30 25 8:17 / /data rw - ext4 /dev/sdb1 rw\n",
+     {"/boot", "/data"}},
+    {"BtrfsSubvolumesAndBindMounts",
+     "25 1 0:30 /@ / rw - btrfs /dev/sda2 rw,subvol=/@\n"
+     "26 25 0:30 /@home /home rw - btrfs /dev/sda2 rw,subvol=/@home\n"
+     "27 25 0:30 /@home/u/share /srv/share rw - btrfs /dev/sda2 rw,subvol=/@home\n"
+     "28 25 8:33 / /mnt/backup rw - ext4 /dev/sdc1 rw\n",
+     {"/mnt/backup"}},
+    {"NetworkAndHostSharesAndStackedViews",
+     "25 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+     "26 25 0:40 / /mnt/nfs rw - nfs4 server:/export rw\n"
+     "27 25 0:41 / /mnt/smb rw - cifs //server/share rw\n"
+     "28 25 0:42 / /mnt/ssh rw - fuse.sshfs u@host:/ rw\n"
+     "29 25 0:43 / /mnt/dav rw - davfs https://dav/ rw\n"
+     "30 25 0:44 / /mnt/host rw - virtiofs hostshare rw\n"
+     "31 25 0:45 / /mnt/9p rw - 9p hostshare rw\n"
+     "32 25 0:46 / /media/sf_data rw - vboxsf data rw\n"
+     "33 25 0:47 / /home/u/Private rw - ecryptfs /home/u/.Private rw\n"
+     "34 25 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n",
+     {"/media/usb"}},
+    {"EfiSystemPartitions",
+     "25 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+     "26 25 8:3 / /boot rw - ext4 /dev/sda3 rw\n"
+     "27 26 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
+     "28 25 8:4 / /efi rw - vfat /dev/sda4 rw\n",
+     {"/boot"}},
+};
+
+class MachineLetters : public testing::TestWithParam<MachineRow> {};
+
+TEST_P(MachineLetters, OneLetterPerLocalDiskOrPool) {
+  zyl::dos::DriveLetters letters;
+  const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
+      zyl::dos::ParseMountInfo(GetParam().mountInfo), [](const std::string&) { return true; },
+      letters);
+  std::vector<std::string> given;
+  for (ULONG drive = 4; drive <= zyl::dos::kLastDrive && !roots[drive].empty(); ++drive) {
+    given.push_back(roots[drive]);
+  }
+  EXPECT_EQ(given, GetParam().letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineLetters, testing::ValuesIn(kMachineRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Removable disks plugged one after another, each unplugged before the next: every one gets a
+// letter, the ninth and those after it too, for the letter of one gone is given again.
+TEST(DriveRootsFromMounts, RemovableDisksComingAndGoingAlwaysGetALetter) {
+  const auto always = [](const std::string&) { return true; };
+  const std::string root = MountLine(1, "254:0", "/");
+  const std::string home = MountLine(2, "254:1", "/home");
+  zyl::dos::DriveLetters letters;
+  for (int disk = 0; disk < 12; ++disk) {
+    const std::string mountPoint = "/media/u/disk" + std::to_string(disk);
+    const DriveRoots roots = zyl::dos::DriveRootsFromMounts(
+        zyl::dos::ParseMountInfo(root + home +
+                                 MountLine(3, "8:" + std::to_string(disk), mountPoint)),
+        always, letters);
+    EXPECT_EQ(roots[4], "/home") << "disk " << disk;
+    EXPECT_EQ(roots[5], mountPoint) << "disk " << disk;
   }
 }
 

@@ -27,14 +27,28 @@ namespace zyl::dos {
 
 namespace {
 
-constexpr std::string_view kPseudoFileSystems[] = {
-    "proc",      "sysfs",    "devpts",     "tmpfs",     "devtmpfs",  "overlay",     "squashfs",
-    "cgroup",    "cgroup2",  "mqueue",     "debugfs",   "tracefs",   "securityfs",  "pstore",
-    "bpf",       "autofs",   "fusectl",    "configfs",  "hugetlbfs", "binfmt_misc", "nsfs",
-    "ramfs",     "efivarfs", "rpc_pipefs", "selinuxfs", "nfsd",      "fuse",        "nfs",
-    "nfs4",      "cifs",     "smb3",       "smbfs",     "9p",        "ceph",        "afs",
-    "glusterfs", "sshfs",    "devfs",      "cpuset",    "pipefs",    "sockfs",      "iso9660",
+// File systems that get no automatic letter: they hold no local data of the user's, or show
+// data that another letter already shows. ZYLORAN_DRIVES can still map any of them.
+constexpr std::string_view kPseudoAndMemoryFileSystems[] = {
+    "proc",   "sysfs",    "devpts",     "tmpfs",     "devtmpfs",  "overlay",     "squashfs",
+    "cgroup", "cgroup2",  "mqueue",     "debugfs",   "tracefs",   "securityfs",  "pstore",
+    "bpf",    "autofs",   "fusectl",    "configfs",  "hugetlbfs", "binfmt_misc", "nsfs",
+    "ramfs",  "efivarfs", "rpc_pipefs", "selinuxfs", "nfsd",      "devfs",       "cpuset",
+    "pipefs", "sockfs",   "fuse",
 };
+constexpr std::string_view kNetworkFileSystems[] = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "davfs", "ceph", "afs", "glusterfs", "sshfs",
+};
+constexpr std::string_view kHostShares[] = {"virtiofs", "vboxsf", "9p", "vmhgfs"};
+constexpr std::string_view kStackedViews[] = {"ecryptfs"};
+constexpr std::string_view kDiscFileSystems[] = {"iso9660"};
+// The EFI system partition holds the boot loaders, not the user's data.
+constexpr std::string_view kEfiSystemPartitions[] = {"/boot/efi", "/efi"};
+
+template <std::size_t N>
+bool Holds(const std::string_view (&list)[N], std::string_view name) {
+  return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
 
 // /proc writes blanks, tabs, line breaks and backslashes in names as \ooo.
 std::string DecodeOctalEscapes(std::string_view field) {
@@ -78,8 +92,9 @@ std::optional<MountEntry> ReadMountLine(std::string_view line) {
       separator + 1 == fields.end()) {
     return std::nullopt;
   }
+  const std::string source = separator + 2 != fields.end() ? DecodeOctalEscapes(separator[2]) : "";
   return MountEntry{std::string(fields[2]), DecodeOctalEscapes(fields[kMountPointField]),
-                    std::string(separator[1])};
+                    std::string(separator[1]), source};
 }
 
 std::optional<ULONG> DriveOfLetter(char letter) {
@@ -88,13 +103,25 @@ std::optional<ULONG> DriveOfLetter(char letter) {
   return static_cast<ULONG>(letter - 'A' + 1);
 }
 
-// The letter the mount point had, else the first letter never given; nullopt when all are.
-std::optional<ULONG> LetterFor(DriveLetters& letters, const std::string& mountPoint) {
+// The letter the mount point had, else the first one free: never given, or given to a file
+// system that is no longer mounted; nullopt when none is.
+std::optional<ULONG> LetterFor(const DriveLetters& letters, const std::string& mountPoint,
+                               const std::set<std::string>& mounted) {
   const auto first = letters.begin() + kDriveC + 1;
   auto letter = std::find(first, letters.end(), mountPoint);
-  if (letter == letters.end()) letter = std::find(first, letters.end(), std::string());
+  if (letter == letters.end()) {
+    letter = std::find_if(first, letters.end(),
+                          [&](const std::string& given) { return !mounted.contains(given); });
+  }
   if (letter == letters.end()) return std::nullopt;
   return static_cast<ULONG>(letter - letters.begin());
+}
+
+// What makes two mounts one file system: the device, or for ZFS the pool, whose datasets each
+// have a device of their own.
+std::string FileSystemOf(const MountEntry& mount) {
+  if (mount.type == "zfs") return "zfs:" + mount.source.substr(0, mount.source.find('/'));
+  return mount.device;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -261,11 +288,12 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   return mounts;
 }
 
-bool IsPseudoFileSystem(std::string_view type) {
+bool TakesNoAutomaticLetter(const MountEntry& mount) {
   // FUSE file systems of every kind but those on a block device (fuseblk) are not local disks.
-  if (type.starts_with("fuse.")) return true;
-  return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) !=
-         std::end(kPseudoFileSystems);
+  if (mount.type.starts_with("fuse.")) return true;
+  return Holds(kPseudoAndMemoryFileSystems, mount.type) || Holds(kNetworkFileSystems, mount.type) ||
+         Holds(kHostShares, mount.type) || Holds(kStackedViews, mount.type) ||
+         Holds(kDiscFileSystems, mount.type) || Holds(kEfiSystemPartitions, mount.mountPoint);
 }
 
 DriveRoots DriveRootsFromMap(std::string_view map) {
@@ -291,20 +319,22 @@ DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
                                 DriveLetters& letters) {
   DriveRoots roots;
   roots[kDriveC] = std::string("/");
-  std::set<std::string> devices;
+  std::set<std::string> fileSystems;
+  std::set<std::string> mounted;
   for (const MountEntry& mount : mounts) {
-    if (mount.mountPoint == "/") devices.insert(mount.device);
+    if (mount.mountPoint == "/") fileSystems.insert(FileSystemOf(mount));
+    mounted.insert(mount.mountPoint);
   }
   for (const MountEntry& mount : mounts) {
-    if (mount.mountPoint == "/" || IsPseudoFileSystem(mount.type) ||
-        devices.contains(mount.device)) {
+    if (mount.mountPoint == "/" || TakesNoAutomaticLetter(mount) ||
+        fileSystems.contains(FileSystemOf(mount))) {
       continue;
     }
     // The letter first: once all are given, further mounts (there may be thousands) cost no
     // statvfs.
-    const std::optional<ULONG> drive = LetterFor(letters, mount.mountPoint);
+    const std::optional<ULONG> drive = LetterFor(letters, mount.mountPoint, mounted);
     if (!drive || !hasBlocks(mount.mountPoint)) continue;
-    devices.insert(mount.device);
+    fileSystems.insert(FileSystemOf(mount));
     letters[*drive] = mount.mountPoint;
     roots[*drive] = mount.mountPoint;
   }

@@ -23,18 +23,20 @@ struct MountEntry {
   std::string device;  // "major:minor"
   std::string mountPoint;
   std::string type;
+  std::string source;  // "/dev/sda1", "rpool/home"
 };
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
-// Pseudo, memory and network file systems, which hold no local data of the user's.
-bool IsPseudoFileSystem(std::string_view type);
+// Pseudo and memory file systems, network file systems, host shares, stacked views, discs and
+// the EFI system partition: what holds no local data of the user's, or shows another's.
+bool TakesNoAutomaticLetter(const MountEntry& mount);
 // "D=/home;E=/media/data"; C is "/" unless the map names it.
 DriveRoots DriveRootsFromMap(std::string_view map);
-// The mount point each letter was given, kept for the run: a file system unmounted leaves its
-// letter not ready rather than passing it to the next one, and gets it back when mounted again.
+// The mount point each letter was given, kept for the run: a file system keeps its letter while
+// it is mounted and gets it back when mounted again, unless a new one took the letter meanwhile.
 using DriveLetters = std::array<std::string, kLastDrive + 1>;
-// C is "/", D onward the further local file systems, each device once, in mount order as they
-// first appear.
+// C is "/", D onward the further local file systems, each device (or ZFS pool) once, in mount
+// order as they first appear.
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
                                 const std::function<bool(const std::string&)>& hasBlocks,
                                 DriveLetters& letters);
