@@ -69,12 +69,24 @@ void DrawStatistic(HPS hps) {
   }
 }
 
-// One statistic per run: 0 to 4, then the drives from C up to the highest.
+// A drive letter with no file system behind it is not in the drive map.
+bool HasFileSystem(ULONG driveMap, SHORT statistic) {
+  return statistic < kFirstDriveStatistic ||
+         (driveMap & (1U << (DriveNumberOf(statistic) - 1))) != 0;
+}
+
+// One statistic per run: 0 to 4, then the drives from C up to the highest that have a file
+// system behind them.
 void AdvanceDisplayMode() {
-  ++DisplayMode;
-  if (DisplayMode >= HighDriveLetter.load(std::memory_order_relaxed) + 3) {
-    DisplayMode = 0;
-  }
+  ULONG currentDrive = 0;
+  ULONG driveMap = 0;
+  DosQueryCurrentDisk(&currentDrive, &driveMap);
+  do {
+    ++DisplayMode;
+    if (DisplayMode >= HighDriveLetter.load(std::memory_order_relaxed) + 3) {
+      DisplayMode = 0;
+    }
+  } while (!HasFileSystem(driveMap, DisplayMode));
 }
 
 }  // namespace

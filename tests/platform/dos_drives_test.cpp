@@ -145,9 +145,55 @@ const MapRow kMapRows[] = {
     {"NoLetterIgnored", "=/home;E=/x", 5, "/x"},
     {"NotALetterIgnored", "1=/home", 4, ""},
     {"LaterEntryWins", "D=/a;D=/b", 4, "/b"},
+    {"ColonForm", "D:/data", 4, "/data"},
+    {"PastLRefused", "M=/x", 13, ""},
+    {"CommaListRefused", "D=/a,E=/b", 4, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maps, DriveRootsFromMap, testing::ValuesIn(kMapRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each entry the map cannot use gets one line naming it, why, and the form an entry takes.
+struct RefusalRow {
+  const char* name;
+  const char* entry;
+  const char* root;    // what D is given; "" for none
+  const char* reason;  // nullptr: accepted
+};
+
+void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
+
+const RefusalRow kRefusalRows[] = {
+    {"Plain", "D=/data", "/data", nullptr},
+    {"ColonForm", "D:/data", "/data", nullptr},
+    {"LowerCase", "d=/data", "/data", nullptr},
+    {"HomeRelative", "D=~/data", "/home/u/data", nullptr},
+    {"RelativePath", "D=data", "", "the path must begin with / or ~/"},
+    {"EmptyPath", "D=", "", "the path must begin with / or ~/"},
+    {"CommaList", "D=/a,E=/b", "", "entries are separated by ';'"},
+    {"PastL", "M=/data", "", "the drives go from C to L"},
+    {"DriveA", "A=/data", "", "the drives go from C to L"},
+    {"NoSeparator", "D/data", "", "it names no drive letter"},
+    {"TwoLetters", "DD=/data", "", "it names no drive letter"},
+};
+
+class DriveMapRefusals : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(DriveMapRefusals, NameTheEntryAndItsForm) {
+  const RefusalRow& row = GetParam();
+  const zyl::dos::DriveMap map = zyl::dos::ReadDriveMap(std::string(row.entry) + ";;", "/home/u");
+  EXPECT_EQ(map.roots[4], row.root);
+  if (row.reason == nullptr) {
+    EXPECT_TRUE(map.refusals.empty());
+    return;
+  }
+  ASSERT_EQ(map.refusals.size(), 1U);
+  EXPECT_EQ(map.refusals[0], std::string("zyloran: ZYLORAN_DRIVES entry \"") + row.entry +
+                                 "\" is not used: " + row.reason +
+                                 "; each entry takes the form D=/path");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, DriveMapRefusals, testing::ValuesIn(kRefusalRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutomaticLetters, LeaveOutWhatHoldsNoLocalData) {

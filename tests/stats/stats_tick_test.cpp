@@ -76,6 +76,7 @@ TEST_F(StatsCadenceTest, SampleEveryFourthAppendAndFlipEvery61stPlanetFrom62nd) 
 }
 
 TEST_F(StatsCadenceTest, DisplayModeCyclesUpToTheHighestDrive) {
+  host_.MapDrives("DEFGHIJKL");
   for (const SHORT highest : {SHORT{3}, SHORT{5}, SHORT{12}}) {
     HighDriveLetter = highest;
     DisplayMode = 0;
@@ -88,6 +89,25 @@ TEST_F(StatsCadenceTest, DisplayModeCyclesUpToTheHighestDrive) {
       EXPECT_EQ(shown[run], run % (highest + 3)) << highest << " run " << run;
     }
   }
+}
+
+// Letters with no file system behind them are left out of the round until one appears.
+TEST_F(StatsCadenceTest, DisplayModeLeavesOutLettersWithNoFileSystem) {
+  host_.MapDrives("EG");
+  HighDriveLetter = 12;
+  DisplayMode = 0;
+  std::vector<SHORT> shown;
+  for (int run = 0; run < 16; ++run) {
+    shown.push_back(DisplayMode);
+    StatsDisplay(0);
+  }
+  EXPECT_EQ(shown, (std::vector<SHORT>{0, 1, 2, 3, 4, 5, 7, 9, 0, 1, 2, 3, 4, 5, 7, 9}));
+  host_.MapDrives("EFG");
+  DisplayMode = 5;
+  StatsDisplay(0);
+  EXPECT_EQ(DisplayMode, 7);
+  StatsDisplay(0);
+  EXPECT_EQ(DisplayMode, 8) << "F joins the round once it has a file system";
 }
 
 TEST_F(StatsCadenceTest, EveryDisplayTypeRunsWithoutAWindow) {

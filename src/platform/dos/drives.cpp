@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -128,6 +130,39 @@ std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The drive of one entry of the drive map ("D=/data", "d:~/data"), its host directory in
+// `root`; nullopt with the reason in `root` when the entry cannot be used.
+std::optional<ULONG> MappedDrive(std::string_view entry, std::string_view home, std::string& root) {
+  const std::size_t separator = entry.find_first_of("=:");
+  const std::string_view letter = Trimmed(entry.substr(0, std::min(separator, entry.size())));
+  const std::optional<ULONG> drive = separator != std::string_view::npos && letter.size() == 1
+                                         ? DriveOfLetter(letter[0])
+                                         : std::nullopt;
+  if (!drive) {
+    root = "it names no drive letter";
+    return std::nullopt;
+  }
+  if (*drive < kDriveC || *drive > kLastShownDrive) {
+    root = "the drives go from C to L";
+    return std::nullopt;
+  }
+  const std::string_view path = Trimmed(entry.substr(separator + 1));
+  if (path.find(',') != std::string_view::npos && path.find('=') != std::string_view::npos) {
+    root = "entries are separated by ';'";
+    return std::nullopt;
+  }
+  if (path.starts_with("~/") && !home.empty()) {
+    root = std::string(home) + std::string(path.substr(1));
+    return drive;
+  }
+  if (!path.starts_with('/')) {
+    root = path.starts_with("~/") ? "HOME is not set for ~/" : "the path must begin with / or ~/";
+    return std::nullopt;
+  }
+  root = std::string(path);
+  return drive;
 }
 
 bool HasBlocks(const std::string& mountPoint) {
@@ -256,6 +291,16 @@ DriveRoots RootsFromMountInfo() {
   return *cache.roots;
 }
 
+// The map is read on every query: its refusals go to standard error once for each map text.
+void RefuseOnce(const std::string& map, const std::vector<std::string>& refusals) {
+  static std::mutex mutex;
+  static std::string refused;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (map == refused) return;
+  refused = map;
+  for (const std::string& refusal : refusals) std::fprintf(stderr, "%s\n", refusal.c_str());
+}
+
 }  // namespace
 
 std::optional<FileSystemSpace> AskFileSystemSpace(const std::string& path) {
@@ -296,22 +341,30 @@ bool TakesNoAutomaticLetter(const MountEntry& mount) {
          Holds(kDiscFileSystems, mount.type) || Holds(kEfiSystemPartitions, mount.mountPoint);
 }
 
-DriveRoots DriveRootsFromMap(std::string_view map) {
-  DriveRoots roots;
+DriveMap ReadDriveMap(std::string_view map, std::string_view home) {
+  DriveMap result;
   // A whole string, not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on the literal.
-  roots[kDriveC] = std::string("/");
+  result.roots[kDriveC] = std::string("/");
   while (!map.empty()) {
     const std::size_t end = std::min(map.find(';'), map.size());
     const std::string_view entry = Trimmed(map.substr(0, end));
     map.remove_prefix(std::min(end + 1, map.size()));
-    const std::size_t equals = entry.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view letter = Trimmed(entry.substr(0, equals));
-    const std::optional<ULONG> drive = letter.size() == 1 ? DriveOfLetter(letter[0]) : std::nullopt;
-    const std::string_view root = Trimmed(entry.substr(equals + 1));
-    if (drive && root.starts_with('/')) roots[*drive] = std::string(root);
+    if (entry.empty()) continue;
+    std::string root;
+    const std::optional<ULONG> drive = MappedDrive(entry, home, root);
+    if (drive) {
+      result.roots[*drive] = root;
+    } else {
+      result.refusals.push_back("zyloran: ZYLORAN_DRIVES entry \"" + std::string(entry) +
+                                "\" is not used: " + root + "; each entry takes the form D=/path");
+    }
   }
-  return roots;
+  return result;
+}
+
+DriveRoots DriveRootsFromMap(std::string_view map) {
+  const char* home = std::getenv("HOME");
+  return ReadDriveMap(map, home != nullptr ? home : "").roots;
 }
 
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
@@ -363,7 +416,11 @@ FSALLOCATE AllocationOf(std::uint64_t blocks, std::uint64_t blocksAvailable,
 
 DriveRoots CurrentDriveRoots() {
   const std::optional<std::string> map = DriveMapSetting();
-  return map ? DriveRootsFromMap(*map) : RootsFromMountInfo();
+  if (!map) return RootsFromMountInfo();
+  const char* home = std::getenv("HOME");
+  DriveMap drives = ReadDriveMap(*map, home != nullptr ? home : "");
+  RefuseOnce(*map, drives.refusals);
+  return drives.roots;
 }
 
 }  // namespace zyl::dos

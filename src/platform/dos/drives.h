@@ -30,8 +30,16 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // Pseudo and memory file systems, network file systems, host shares, stacked views, discs and
 // the EFI system partition: what holds no local data of the user's, or shows another's.
 bool TakesNoAutomaticLetter(const MountEntry& mount);
-// "D=/home;E=/media/data"; C is "/" unless the map names it.
-DriveRoots DriveRootsFromMap(std::string_view map);
+// The last drive the program shows (L): the drive map names no letter past it.
+constexpr ULONG kLastShownDrive = 12;
+// "D=/home;E=/media/data" (also "D:/home", "d=~/home"); C is "/" unless the map names it. Each
+// entry that cannot be used is refused with a line naming it and the form it takes.
+struct DriveMap {
+  DriveRoots roots;
+  std::vector<std::string> refusals;
+};
+DriveMap ReadDriveMap(std::string_view map, std::string_view home);
+DriveRoots DriveRootsFromMap(std::string_view map);  // with $HOME for "~/"
 // The mount point each letter was given, kept for the run: a file system keeps its letter while
 // it is mounted and gets it back when mounted again, unless a new one took the letter meanwhile.
 using DriveLetters = std::array<std::string, kLastDrive + 1>;
