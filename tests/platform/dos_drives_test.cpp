@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Entries, DriveMapRefusals, testing::ValuesIn(kRefusalRo
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutomaticLetters, LeaveOutWhatHoldsNoLocalData) {
-  const auto mountOf = [](const char* type) { return zyl::dos::MountEntry{"0:1", "/m", type, ""}; };
+  const auto mountOf = [](const char* type) {
+    return zyl::dos::MountEntry{"0:1", "/m", type, "", "/", ""};
+  };
   for (const char* type : {"proc", "sysfs", "tmpfs", "overlay", "squashfs", "cgroup2", "nsfs",
                            "fuse.gvfsd-fuse", "nfs4", "efivarfs", "davfs", "virtiofs", "vboxsf",
                            "9p", "vmhgfs", "ecryptfs", "smb3", "ceph"}) {

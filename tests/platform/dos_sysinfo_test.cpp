@@ -10,6 +10,8 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos/meminfo.h"
@@ -122,6 +124,14 @@ const SampleRow kSampleRows[] = {
      kLargest - kKiB + 1, kLargest - kKiB + 1},
     {"SumAtTwoToThe64Saturates", MemInfoText(1, kHalfKb, kHalfKb, kHalfKb), "0\n", kKiB, 0,
      kLargest, kLargest},
+    // Kernels before 3.14 write no MemAvailable: free memory, file pages and reclaimable slab.
+    {"NoMemAvailableEstimatedFromFilePages",
+     "MemTotal: 8000 kB\nMemFree: 1000 kB\nCached: 9999 kB\nActive(file): 1500 kB\n"
+     "Inactive(file): 500 kB\nSReclaimable: 250 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n",
+     "0\n", 8000 * kKiB, 4750 * kKiB, 3250 * kKiB, 3250 * kKiB},
+    {"NoMemAvailableNorFileLinesTakesCached",
+     "MemTotal: 8000 kB\nMemFree: 1000 kB\nCached: 2000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n",
+     "0\n", 8000 * kKiB, 5000 * kKiB, 3000 * kKiB, 3000 * kKiB},
 };
 
 INSTANTIATE_TEST_SUITE_P(MemInfo, SystemValues, testing::ValuesIn(kSampleRows),
@@ -259,6 +269,7 @@ struct LimitRow {
   std::optional<std::uint64_t> addressSpaceLeft;
   bool strict;
   std::uint64_t expected;
+  std::optional<std::uint64_t> cgroupLeft = std::nullopt;
 };
 
 void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
@@ -273,18 +284,100 @@ TEST_P(Allocatable, IsTheLeastOfTheLimits) {
   info.swapFree = 1000;
   info.commitLimit = 5000;
   info.committedAs = 3500;
-  EXPECT_EQ(zyl::dos::AllocatableBytes(
-                info, AllocationLimits{GetParam().addressSpaceLeft, GetParam().strict}),
-            GetParam().expected);
+  EXPECT_EQ(
+      zyl::dos::AllocatableBytes(info, AllocationLimits{GetParam().addressSpaceLeft,
+                                                        GetParam().strict, GetParam().cgroupLeft}),
+      GetParam().expected);
 }
 
 const LimitRow kLimitRows[] = {
-    {"AvailableAndSwap", std::nullopt, false, 4000}, {"AddressSpaceSmaller", 2500, false, 2500},
-    {"AddressSpaceLarger", 9000, false, 4000},       {"AddressSpaceUsedUp", 0, false, 0},
-    {"CommitSmaller", std::nullopt, true, 1500},     {"AllThreeAddressSpaceLeast", 700, true, 700},
+    {"AvailableAndSwap", std::nullopt, false, 4000},
+    {"AddressSpaceSmaller", 2500, false, 2500},
+    {"AddressSpaceLarger", 9000, false, 4000},
+    {"AddressSpaceUsedUp", 0, false, 0},
+    {"CommitSmaller", std::nullopt, true, 1500},
+    {"AllThreeAddressSpaceLeast", 700, true, 700},
+    {"CgroupSmaller", std::nullopt, true, 1200, 1200},
+    {"CgroupLarger", 2500, false, 2500, 3000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Limits, Allocatable, testing::ValuesIn(kLimitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The process's cgroups as the kernel lists them, the cgroup file systems mounted under the
+// test's root and their files; what is left is the least of every level up to the mount.
+struct CgroupRow {
+  const char* name;
+  const char* cgroup;     // <proc root>/self/cgroup
+  const char* mountLine;  // "%s" stands for the test's root
+  std::vector<std::pair<std::string, std::string>> files;
+  std::optional<QWORD> left;
+};
+
+void PrintTo(const CgroupRow& row, std::ostream* os) { *os << row.name; }
+
+const CgroupRow kCgroupRows[] = {
+    {"V2LimitAboveTheProcess",
+     "0::/user.slice/app.scope\n",
+     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     {{"cg/user.slice/memory.max", "536870912\n"},
+      {"cg/user.slice/memory.current", "36870912\n"},
+      {"cg/user.slice/app.scope/memory.max", "max\n"},
+      {"cg/user.slice/app.scope/memory.current", "1000\n"}},
+     500000000},
+    {"V2TheLeastOfTwoLevels",
+     "0::/a/b\n",
+     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     {{"cg/a/memory.max", "9000\n"},
+      {"cg/a/memory.current", "1000\n"},
+      {"cg/a/b/memory.max", "7000\n"},
+      {"cg/a/b/memory.current", "6500\n"}},
+     500},
+    {"V2UsageAboveLimitLeavesNothing",
+     "0::/a\n",
+     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     {{"cg/a/memory.max", "4096\n"}, {"cg/a/memory.current", "8192\n"}},
+     0},
+    {"V2NoLimitAnywhere",
+     "0::/a\n",
+     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     {{"cg/a/memory.max", "max\n"}, {"cg/a/memory.current", "8192\n"}},
+     std::nullopt},
+    {"V1MemoryController",
+     "5:cpu,cpuacct:/x\n4:memory:/x\n0::/\n",
+     "31 1 0:27 / %s/v1 rw - cgroup cgroup rw,memory\n",
+     {{"v1/x/memory.limit_in_bytes", "1000000\n"}, {"v1/x/memory.usage_in_bytes", "400000\n"}},
+     600000},
+    {"ContainerSeesItsCgroupAsTheRoot",
+     "0::/docker/abc\n",
+     "30 1 0:26 /docker/abc %s/cg rw - cgroup2 cgroup2 rw\n",
+     {{"cg/memory.max", "2000000\n"}, {"cg/memory.current", "500000\n"}},
+     1500000},
+    {"NoCgroupFile", nullptr, "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n", {}, std::nullopt},
+};
+
+class CgroupLimits : public FakeProc, public testing::WithParamInterface<CgroupRow> {};
+
+TEST_P(CgroupLimits, LeaveTheLeastOfEveryLevel) {
+  const CgroupRow& row = GetParam();
+  if (row.cgroup != nullptr) Write("self/cgroup", row.cgroup);
+  std::string mountLine = row.mountLine;
+  mountLine.replace(mountLine.find("%s"), 2, root_.string());
+  Write("self/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + mountLine);
+  for (const auto& [file, text] : row.files) {
+    fs::create_directories((root_ / file).parent_path());
+    Write(file, text);
+  }
+  EXPECT_EQ(zyl::dos::CgroupMemoryLeft(), row.left);
+  if (!row.left) return;
+  Write("meminfo", MemInfoText(16 * kGiB / kKiB, 8 * kGiB / kKiB, 0, 0));
+  APIRET rc = NO_ERROR;
+  const std::array<QWORD, 12> values = Query(rc);
+  ASSERT_EQ(rc, NO_ERROR);
+  EXPECT_EQ(values[QSV_MAXPRMEM - QSV_PAGE_SIZE], *row.left) << "to allocate";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cgroups, CgroupLimits, testing::ValuesIn(kCgroupRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

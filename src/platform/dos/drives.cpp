@@ -94,9 +94,12 @@ std::optional<MountEntry> ReadMountLine(std::string_view line) {
       separator + 1 == fields.end()) {
     return std::nullopt;
   }
-  const std::string source = separator + 2 != fields.end() ? DecodeOctalEscapes(separator[2]) : "";
-  return MountEntry{std::string(fields[2]), DecodeOctalEscapes(fields[kMountPointField]),
-                    std::string(separator[1]), source};
+  const auto field = [&](std::ptrdiff_t after) {
+    return fields.end() - separator > after ? DecodeOctalEscapes(separator[after]) : std::string();
+  };
+  return MountEntry{std::string(fields[2]),        DecodeOctalEscapes(fields[kMountPointField]),
+                    std::string(separator[1]),     field(2),
+                    DecodeOctalEscapes(fields[3]), field(3)};
 }
 
 std::optional<ULONG> DriveOfLetter(char letter) {
@@ -248,9 +251,6 @@ struct MountCache {
   std::optional<DriveRoots> roots;
   DriveLetters letters;
 };
-
-// Machines with thousands of mounts have a mountinfo of a few hundred KB.
-constexpr std::size_t kMountInfoBound = 4 * 1024 * 1024;
 
 void OpenMountInfo(MountCache& cache, const std::string& path) {
   if (cache.fd >= 0) close(cache.fd);

@@ -24,8 +24,12 @@ struct MountEntry {
   std::string mountPoint;
   std::string type;
   std::string source;  // "/dev/sda1", "rpool/home"
+  std::string root;    // the directory of the file system mounted there
+  std::string superOptions;
 };
 
+// Machines with thousands of mounts have a mountinfo of a few hundred KB.
+constexpr std::size_t kMountInfoBound = 4 * 1024 * 1024;
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // Pseudo and memory file systems, network file systems, host shares, stacked views, discs and
 // the EFI system partition: what holds no local data of the user's, or shows another's.

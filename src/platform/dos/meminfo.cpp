@@ -6,7 +6,9 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "platform/dos/drives.h"
 #include "platform/dos/host.h"
 
 namespace zyl::dos {
@@ -49,7 +51,7 @@ std::optional<std::uint64_t> FigureOf(std::string_view rest) {
 
 struct Figures {
   std::optional<std::uint64_t> memTotal, memAvailable, swapTotal, swapFree, commitLimit,
-      committedAs;
+      committedAs, memFree, activeFile, inactiveFile, cached, sReclaimable;
 };
 
 struct FigureName {
@@ -58,10 +60,109 @@ struct FigureName {
 };
 
 constexpr FigureName kFigureNames[] = {
-    {"MemTotal", &Figures::memTotal},       {"MemAvailable", &Figures::memAvailable},
-    {"SwapTotal", &Figures::swapTotal},     {"SwapFree", &Figures::swapFree},
-    {"CommitLimit", &Figures::commitLimit}, {"Committed_AS", &Figures::committedAs},
+    {"MemTotal", &Figures::memTotal},
+    {"MemAvailable", &Figures::memAvailable},
+    {"SwapTotal", &Figures::swapTotal},
+    {"SwapFree", &Figures::swapFree},
+    {"CommitLimit", &Figures::commitLimit},
+    {"Committed_AS", &Figures::committedAs},
+    {"MemFree", &Figures::memFree},
+    {"Active(file)", &Figures::activeFile},
+    {"Inactive(file)", &Figures::inactiveFile},
+    {"Cached", &Figures::cached},
+    {"SReclaimable", &Figures::sReclaimable},
 };
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return a > kLargest - b ? kLargest : a + b;
+}
+
+// What the kernel has reported as MemAvailable since 3.14: free memory, the file pages and the
+// reclaimable slab (its low-watermark reserve is not in meminfo).
+std::optional<std::uint64_t> EstimatedAvailable(const Figures& figures) {
+  if (!figures.memFree) return std::nullopt;
+  const std::uint64_t filePages = figures.activeFile && figures.inactiveFile
+                                      ? SaturatingSum(*figures.activeFile, *figures.inactiveFile)
+                                      : figures.cached.value_or(0);
+  return SaturatingSum(SaturatingSum(*figures.memFree, filePages),
+                       figures.sReclaimable.value_or(0));
+}
+
+// The lines of <proc root>/self/cgroup: "0::/user.slice" (v2), "4:memory:/user.slice" (v1).
+struct CgroupLine {
+  std::string_view controllers;
+  std::string_view path;
+};
+
+std::vector<CgroupLine> CgroupLines(std::string_view text) {
+  std::vector<CgroupLine> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    lines.push_back({line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+  }
+  return lines;
+}
+
+bool ListHolds(std::string_view list, std::string_view item) {
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(','), list.size());
+    if (list.substr(0, end) == item) return true;
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return false;
+}
+
+std::optional<std::uint64_t> CgroupFigure(const std::string& path) {
+  const std::optional<std::string> text = ReadHostFile(path);
+  if (!text) return std::nullopt;
+  const std::string_view figure =
+      TrimmedBlanks(std::string_view(*text).substr(0, text->find('\n')));
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(figure.data(), figure.data() + figure.size(), value);
+  if (error != std::errc() || end != figure.data() + figure.size()) return std::nullopt;
+  return value;
+}
+
+struct CgroupFiles {
+  const char* limit;
+  const char* usage;
+};
+constexpr CgroupFiles kCgroupV2{"memory.max", "memory.current"};
+constexpr CgroupFiles kCgroupV1{"memory.limit_in_bytes", "memory.usage_in_bytes"};
+
+// The least that the cgroup at `directory` and each above it, up to the mount point, leaves;
+// a level without a limit ("max") leaves any amount.
+std::optional<std::uint64_t> LeastLeft(std::string directory, const std::string& mountPoint,
+                                       const CgroupFiles& files) {
+  std::optional<std::uint64_t> least;
+  for (;;) {
+    const std::optional<std::uint64_t> limit = CgroupFigure(directory + "/" + files.limit);
+    const std::optional<std::uint64_t> usage = CgroupFigure(directory + "/" + files.usage);
+    if (limit) {
+      const std::uint64_t left = Less(*limit, usage.value_or(0));
+      least = least ? std::min(*least, left) : left;
+    }
+    const std::size_t parent = directory.rfind('/');
+    if (directory.size() <= mountPoint.size() || parent == std::string::npos) return least;
+    directory.erase(parent);
+  }
+}
+
+// The directory of the cgroup `path` in the hierarchy mounted by `mount`, whose root is
+// mount.root; nullopt when the cgroup lies outside what is mounted.
+std::optional<std::string> CgroupDirectory(const MountEntry& mount, std::string_view path) {
+  const std::string_view root = mount.root == "/" ? std::string_view() : mount.root;
+  if (!path.starts_with(root)) return std::nullopt;
+  path.remove_prefix(root.size());
+  while (path.ends_with('/')) path.remove_suffix(1);
+  if (path.find("/..") != std::string_view::npos) return std::nullopt;
+  return mount.mountPoint + std::string(path);
+}
 
 std::optional<std::uint64_t>* SlotOf(Figures& figures, std::string_view name) {
   for (const FigureName& figure : kFigureNames) {
@@ -90,6 +191,7 @@ std::optional<MemInfo> ParseMemInfo(std::string_view text) {
     std::optional<std::uint64_t>* slot = SlotOf(figures, line.substr(0, colon));
     if (slot != nullptr && !*slot) *slot = FigureOf(line.substr(colon + 1));
   }
+  if (!figures.memAvailable) figures.memAvailable = EstimatedAvailable(figures);
   if (!figures.memTotal || !figures.memAvailable || !figures.swapTotal || !figures.swapFree) {
     return std::nullopt;
   }
@@ -110,6 +212,31 @@ std::optional<MemInfo> ReadMemInfo() {
   return text ? ParseMemInfo(*text) : std::nullopt;
 }
 
+std::optional<std::uint64_t> CgroupMemoryLeft() {
+  const std::optional<std::string> cgroups = ReadHostFile(ProcRoot() + "/self/cgroup");
+  const std::optional<std::string> mountInfo =
+      ReadHostFile(ProcRoot() + "/self/mountinfo", kMountInfoBound);
+  if (!cgroups || !mountInfo) return std::nullopt;
+  const std::vector<MountEntry> mounts = ParseMountInfo(*mountInfo);
+  std::optional<std::uint64_t> least;
+  for (const CgroupLine& line : CgroupLines(*cgroups)) {
+    const bool v2 = line.controllers.empty();
+    if (!v2 && !ListHolds(line.controllers, "memory")) continue;
+    for (const MountEntry& mount : mounts) {
+      const bool serves = v2 ? mount.type == "cgroup2"
+                             : mount.type == "cgroup" && ListHolds(mount.superOptions, "memory");
+      if (!serves) continue;
+      const std::optional<std::string> directory = CgroupDirectory(mount, line.path);
+      if (!directory) continue;
+      const std::optional<std::uint64_t> left =
+          LeastLeft(*directory, mount.mountPoint, v2 ? kCgroupV2 : kCgroupV1);
+      if (left) least = least ? std::min(*least, *left) : *left;
+      break;
+    }
+  }
+  return least;
+}
+
 AllocationLimits ReadAllocationLimits() {
   AllocationLimits limits;
   rlimit addressSpace{};
@@ -119,6 +246,7 @@ AllocationLimits ReadAllocationLimits() {
   const std::optional<std::string> mode = ReadHostFile(ProcRoot() + "/sys/vm/overcommit_memory");
   limits.strictOvercommit =
       mode && TrimmedBlanks(*mode).starts_with(std::to_string(kStrictOvercommitMode));
+  limits.cgroupLeft = CgroupMemoryLeft();
   return limits;
 }
 
@@ -132,6 +260,7 @@ std::uint64_t AvailableBytes(const MemInfo& info) {
 std::uint64_t AllocatableBytes(const MemInfo& info, const AllocationLimits& limits) {
   std::uint64_t allocatable = AvailableBytes(info);
   if (limits.addressSpaceLeft) allocatable = std::min(allocatable, *limits.addressSpaceLeft);
+  if (limits.cgroupLeft) allocatable = std::min(allocatable, *limits.cgroupLeft);
   if (limits.strictOvercommit && info.commitLimit && info.committedAs) {
     allocatable = std::min(allocatable, Less(*info.commitLimit, *info.committedAs));
   }

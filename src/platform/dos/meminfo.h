@@ -8,7 +8,8 @@
 
 namespace zyl::dos {
 
-// In bytes.
+// In bytes. Without MemAvailable (kernels before 3.14) it is the kernel's estimate from MemFree,
+// the file pages and SReclaimable.
 struct MemInfo {
   std::uint64_t memTotal = 0;
   std::uint64_t memAvailable = 0;
@@ -28,7 +29,12 @@ std::optional<std::uint64_t> ParseStatmPages(std::string_view text);
 struct AllocationLimits {
   std::optional<std::uint64_t> addressSpaceLeft;  // RLIMIT_AS less the process's own size
   bool strictOvercommit = false;                  // vm.overcommit_memory 2
+  std::optional<std::uint64_t> cgroupLeft;        // the least any of its cgroups still allows
 };
+// What the process's memory cgroup and those above it still allow, from <proc root>/self/cgroup
+// and the cgroup file systems of <proc root>/self/mountinfo (v2 memory.max less memory.current,
+// v1 memory.limit_in_bytes less memory.usage_in_bytes); nullopt without a limit.
+std::optional<std::uint64_t> CgroupMemoryLeft();
 AllocationLimits ReadAllocationLimits();
 
 std::uint64_t ResidentBytes(const MemInfo& info);
