@@ -59,4 +59,24 @@ until box=$(xdotool search --onlyvisible --name 'Zyloran v1.2 Message' 2>/dev/nu
   (($(date +%s) <= deadline + 3)) || { echo "the alarm did not ring on its minute while drive D hung"; exit 1; }
   sleep 0.2
 done
-echo "the clock and the alarm kept time while drive D hung"
+xdotool key --window "$box" Return 2>/dev/null || true
+
+# The program's helper stays in the kernel until the file system answers or goes away, and with
+# it the ending process: the file system goes first.
+kill "$pid"
+kill "$fuse_pid"
+wait "$fuse_pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+umount -l "$work/hung" 2>/dev/null || true
+
+# Start-up with the swap directory on a drive whose every request hangs: the swap check finds the
+# drive not ready and asks for the directory, instead of hanging before any window.
+"$hung_fs" --everything "$work/hung" &
+fuse_pid=$!
+within_5s grep -q " $work/hung " /proc/self/mountinfo || { echo "the FUSE file system did not mount again"; exit 1; }
+printf '[Zyloran]\nSwapfile=D:\\swap\nAboutActive:=0\n' >"$work/ZYLORAN.INI"
+HOME="$work" ZYLORAN_DRIVES="D=$work/hung" "$program" D 2>"$work/stderr" &
+pid=$!
+wait_window '^Set Zyloran Path$' >/dev/null || { echo "start-up hung on the swap directory of drive D"; exit 1; }
+echo "the clock, the alarm and start-up kept going while drive D hung"

@@ -155,6 +155,10 @@ bool ExistsAsFile(const HostPlace& place) {
   return fs::is_regular_file(place.hostPath, error);
 }
 
+// A drive whose file system does not answer in a bounded time is not ready: its files are not
+// looked at, which could hang the caller as long as the file system hangs.
+bool Answers(const std::string& root) { return AskFileSystemSpace(root).has_value(); }
+
 bool IsReady(ULONG drive, const DriveRoots& roots) {
   return drive >= 1 && drive <= kLastDrive && !roots[drive].empty();
 }
@@ -220,6 +224,7 @@ std::optional<HostPlace> Resolve(std::string_view path) {
     place.givenAsHostPath = true;
     place.hostPath = std::string(path);
     PlaceOnDrive(place, roots);
+    if (place.drive != 0 && !Answers(roots[place.drive])) return std::nullopt;
     return place;
   }
   const std::optional<ULONG> prefix = DrivePrefix(path);
@@ -232,6 +237,9 @@ std::optional<HostPlace> Resolve(std::string_view path) {
       place.components = Current().components[place.drive];
   }
   for (std::string_view component : ComponentsOf(path)) Apply(place.components, component);
+  if (!IsSystemDirectoryPrefix(place.drive, place.components) && !Answers(roots[place.drive])) {
+    return std::nullopt;
+  }
   MatchHost(place, roots[place.drive]);
   return place;
 }
