@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,50 @@ std::optional<std::uint64_t> OwnAddressSpace() {
   return SaturatingProduct(*pages, HostPageSize());
 }
 
+// Where the memory cgroups of a process lie: their directory and the mount point above which
+// the hierarchy is not visible.
+struct CgroupPlace {
+  std::string directory;
+  std::string mountPoint;
+  bool v2 = false;
+};
+
+std::vector<CgroupPlace> PlacesOf(std::string_view cgroups, const std::vector<MountEntry>& mounts) {
+  std::vector<CgroupPlace> places;
+  for (const CgroupLine& line : CgroupLines(cgroups)) {
+    const bool v2 = line.controllers.empty();
+    if (!v2 && !ListHolds(line.controllers, "memory")) continue;
+    for (const MountEntry& mount : mounts) {
+      const bool serves = v2 ? mount.type == "cgroup2"
+                             : mount.type == "cgroup" && ListHolds(mount.superOptions, "memory");
+      if (!serves) continue;
+      if (std::optional<std::string> directory = CgroupDirectory(mount, line.path)) {
+        places.push_back({std::move(*directory), mount.mountPoint, v2});
+      }
+      break;
+    }
+  }
+  return places;
+}
+
+// The places are found in mountinfo again only when the process's cgroups (or the /proc root)
+// change: mountinfo is long, and the cgroup file systems are mounted once at boot.
+std::vector<CgroupPlace> CgroupPlaces(const std::string& cgroupsUnderRoot) {
+  static std::mutex mutex;
+  static std::string cachedFor;
+  static std::vector<CgroupPlace> cached;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cgroupsUnderRoot == cachedFor) return cached;
+  const std::optional<std::string> mountInfo =
+      ReadHostFile(ProcRoot() + "/self/mountinfo", kMountInfoBound);
+  if (!mountInfo) return {};
+  const std::string_view cgroups =
+      std::string_view(cgroupsUnderRoot).substr(cgroupsUnderRoot.find('\n') + 1);
+  cached = PlacesOf(cgroups, ParseMountInfo(*mountInfo));
+  cachedFor = cgroupsUnderRoot;
+  return cached;
+}
+
 }  // namespace
 
 std::optional<MemInfo> ParseMemInfo(std::string_view text) {
@@ -214,25 +259,12 @@ std::optional<MemInfo> ReadMemInfo() {
 
 std::optional<std::uint64_t> CgroupMemoryLeft() {
   const std::optional<std::string> cgroups = ReadHostFile(ProcRoot() + "/self/cgroup");
-  const std::optional<std::string> mountInfo =
-      ReadHostFile(ProcRoot() + "/self/mountinfo", kMountInfoBound);
-  if (!cgroups || !mountInfo) return std::nullopt;
-  const std::vector<MountEntry> mounts = ParseMountInfo(*mountInfo);
+  if (!cgroups) return std::nullopt;
   std::optional<std::uint64_t> least;
-  for (const CgroupLine& line : CgroupLines(*cgroups)) {
-    const bool v2 = line.controllers.empty();
-    if (!v2 && !ListHolds(line.controllers, "memory")) continue;
-    for (const MountEntry& mount : mounts) {
-      const bool serves = v2 ? mount.type == "cgroup2"
-                             : mount.type == "cgroup" && ListHolds(mount.superOptions, "memory");
-      if (!serves) continue;
-      const std::optional<std::string> directory = CgroupDirectory(mount, line.path);
-      if (!directory) continue;
-      const std::optional<std::uint64_t> left =
-          LeastLeft(*directory, mount.mountPoint, v2 ? kCgroupV2 : kCgroupV1);
-      if (left) least = least ? std::min(*least, *left) : *left;
-      break;
-    }
+  for (const CgroupPlace& place : CgroupPlaces(ProcRoot() + "\n" + *cgroups)) {
+    const std::optional<std::uint64_t> left =
+        LeastLeft(place.directory, place.mountPoint, place.v2 ? kCgroupV2 : kCgroupV1);
+    if (left) least = least ? std::min(*least, *left) : *left;
   }
   return least;
 }
