@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 
 namespace {
@@ -56,6 +55,13 @@ struct HostThread {
   std::deque<QueuedRun> queued;  // runs started together with this one, to follow it
   std::condition_variable wake;
 };
+
+std::atomic<const zyl::dos::RunHooks*> runHooks{nullptr};
+
+void CallHook(void (*zyl::dos::RunHooks::*hook)()) {
+  const zyl::dos::RunHooks* hooks = runHooks.load(std::memory_order_acquire);
+  if (hooks != nullptr && hooks->*hook != nullptr) (hooks->*hook)();
+}
 
 thread_local HostThread* currentHost = nullptr;
 // Set on the window thread while it dispatches ticks due together: the host threads given runs
@@ -138,9 +144,9 @@ class ThreadPool {
       host->wake.wait(lock, [host] { return host->run.has_value(); });
       const Run run = *host->run;
       lock.unlock();
-      zyl::gpi::RunStarts();
+      CallHook(&zyl::dos::RunHooks::starts);
       run.body(run.param);
-      zyl::gpi::RunEnds();
+      CallHook(&zyl::dos::RunHooks::ends);
       lock.lock();
       host->run.reset();
       host->runWaits = false;
@@ -334,8 +340,10 @@ void HoldWakesUntilWaiting() { holdingWakes = true; }
 
 void WakeHeldRuns() { ThreadPool::ReleaseHeldWakes(); }
 
+void SetRunHooks(const RunHooks* hooks) { runHooks.store(hooks, std::memory_order_release); }
+
 void RunWillWait() {
-  zyl::gpi::ShowRunDrawing();
+  CallHook(&zyl::dos::RunHooks::willWait);
   RunMayBlock();
 }
 

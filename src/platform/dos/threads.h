@@ -5,6 +5,16 @@
 
 namespace zyl::dos {
 
+// What a higher service does around each run on a host thread: the drawing service puts a run's
+// drawing on screen at its end, or before it waits. Any hook may be left empty.
+struct RunHooks {
+  void (*starts)() = nullptr;
+  void (*ends)() = nullptr;
+  void (*willWait)() = nullptr;
+};
+// The hooks are kept for the process; from the next run on.
+void SetRunHooks(const RunHooks* hooks);
+
 // Waits until no logical thread body is running, at most timeoutMs; true when all are done.
 bool WaitForThreadsIdle(int timeoutMs);
 

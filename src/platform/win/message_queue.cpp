@@ -32,6 +32,9 @@ namespace {
 constexpr int kTerminateWaitMs = 3000;
 constexpr int kIdlePollMs = 10;
 
+// The host threads put a run's drawing on screen when it ends or is about to wait.
+constexpr dos::RunHooks kDrawingRunHooks{gpi::RunStarts, gpi::RunEnds, gpi::ShowRunDrawing};
+
 // Lives on the window thread. Workers hand it calls through a guarded inbox and wake it with
 // an eventfd, so that no Qt object crosses threads.
 class Waker : public QObject {
@@ -325,6 +328,7 @@ using zyl::testing::ShouldFail;
 HAB WinInitialize(ULONG) {
   if (ShouldFail("WinInitialize") || !zyl::win::EnsureApplication()) return NULLHANDLE;
   if (zyl::win::CurrentWaker() == nullptr) zyl::win::theWaker.store(new zyl::win::Waker);
+  zyl::dos::SetRunHooks(&zyl::win::kDrawingRunHooks);
   if (zyl::win::IsWindowThread()) zyl::win::HoldScreenWhileAwake();
   zyl::win::SetClosing(false);
   HAB hab = zyl::win::NewHandle();
