@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libasound2-dev libxcb1-dev libglib2.0-dev
+  qt6-base-dev libasound2-dev libxcb1-dev libxcb-shm0-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-utils x11-apps imagemagick openbox tint2 wmctrl
