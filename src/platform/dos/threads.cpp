@@ -68,10 +68,22 @@ thread_local HostThread* currentHost = nullptr;
 // meanwhile are woken once it waits, so the runs of one moment share a host thread.
 thread_local bool holdingWakes = false;
 thread_local std::vector<HostThread*> heldWakes;
+// Runs started on this thread while it collects them, to run on it afterwards.
+thread_local bool collecting = false;
+thread_local std::deque<Run> collected;
+// A collecting thread's stack is at least the host minimum (a thread's default stack).
+constexpr std::size_t kCollectedStackBytes = kMinimumStackBytes;
 
 class ThreadPool {
  public:
   APIRET Start(Run run, std::size_t stackBytes, TID* tid) {
+    if (collecting && stackBytes <= kCollectedStackBytes) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      collected.push_back(run);
+      ++running_;
+      *tid = NextTid();
+      return NO_ERROR;
+    }
     const Steady::time_point now = Steady::now();
     HostThread* host = nullptr;
     {
@@ -105,7 +117,10 @@ class ThreadPool {
   // The calling run is about to wait: what was queued behind it goes to other host threads.
   void HandOffQueuedRuns() {
     HostThread* self = currentHost;
-    if (self == nullptr) return;
+    if (self == nullptr) {
+      HandOffCollected();
+      return;
+    }
     std::vector<HostThread*> woken;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -113,6 +128,18 @@ class ThreadPool {
       HandOff(*self, Steady::time_point::max(), woken);
     }
     for (HostThread* host : woken) host->wake.notify_one();
+  }
+
+  void RunCollectedRuns() {
+    collecting = false;
+    while (!collected.empty()) {
+      const Run run = collected.front();
+      collected.pop_front();
+      CallHook(&zyl::dos::RunHooks::starts);
+      run.body(run.param);
+      CallHook(&zyl::dos::RunHooks::ends);
+      EndRun();
+    }
   }
 
   bool WaitIdle(int timeoutMs) {
@@ -162,6 +189,28 @@ class ThreadPool {
         lock.lock();
       }
     }
+  }
+
+  void EndRun() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--running_ != 0) return;
+    }
+    idle_.notify_all();
+  }
+
+  // Collected runs still to come go to host threads, as if started there.
+  void HandOffCollected() {
+    std::vector<HostThread*> woken;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (; !collected.empty(); collected.pop_front()) {
+        HostThread* host = Give(collected.front(), kCollectedStackBytes, Steady::now());
+        if (host == nullptr) break;  // no host thread to spare: the rest follow here after all
+        woken.push_back(host);
+      }
+    }
+    for (HostThread* host : woken) host->wake.notify_one();
   }
 
   // A host thread running a body that began within kStartedTogether and is not waiting.
@@ -331,7 +380,12 @@ namespace zyl::dos {
 
 bool WaitForThreadsIdle(int timeoutMs) { return Pool().WaitIdle(timeoutMs); }
 
+void CollectRunsStartedHere() { collecting = true; }
+
+void RunCollected() { Pool().RunCollectedRuns(); }
+
 void RunMayBlock() {
+  CallHook(&RunHooks::mayBlock);
   ThreadPool::ReleaseHeldWakes();
   Pool().HandOffQueuedRuns();
 }

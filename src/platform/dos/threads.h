@@ -11,6 +11,7 @@ struct RunHooks {
   void (*starts)() = nullptr;
   void (*ends)() = nullptr;
   void (*willWait)() = nullptr;
+  void (*mayBlock)() = nullptr;  // before a run calls something that may block
 };
 // The hooks are kept for the process; from the next run on.
 void SetRunHooks(const RunHooks* hooks);
@@ -23,6 +24,12 @@ bool WaitForThreadsIdle(int timeoutMs);
 // the layer, so that they share one host thread's wake-up.
 void HoldWakesUntilWaiting();
 void WakeHeldRuns();
+
+// A thread that is not a host thread (the one that serves timer ticks) runs the runs started on
+// it between these two calls itself, one after another, once RunCollected is called: no other
+// thread wakes for them. A collected run about to block gives the rest to host threads.
+void CollectRunsStartedHere();
+void RunCollected();
 
 // Called by a run about to call something that may block (a file system that hangs): the runs
 // queued to follow it go to other host threads.
