@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos/threads.h"
@@ -170,6 +172,64 @@ TEST_F(LogicalThreads, RunsStartedTogetherFollowOneAnotherOnOneHostThread) {
     shared = together && firstHost == secondHost && secondFollowedFirst;
   }
   EXPECT_TRUE(shared) << "the second run woke a host thread of its own";
+}
+
+// Runs started on a thread that collects them run there afterwards, in order, and wake no host
+// thread; a collected run about to block gives the runs still to come to host threads, and one
+// asking for more stack than a thread's default goes to a host thread at once.
+std::vector<std::pair<ULONG, std::thread::id>> collectedOrder;
+
+void NoteCollected(ULONG param) {
+  std::lock_guard<std::mutex> lock(seenMutex);
+  collectedOrder.emplace_back(param, std::this_thread::get_id());
+}
+
+void BlockingCollected(ULONG param) {
+  zyl::dos::RunMayBlock();
+  NoteCollected(param);
+}
+
+TEST_F(LogicalThreads, CollectedRunsRunOnTheCollectingThreadUntilOneMayBlock) {
+  struct Case {
+    const char* name;
+    PFNTHREAD first;
+    ULONG firstStack;
+    bool restHere;  // the second run follows on the collecting thread
+  };
+  const Case cases[] = {
+      {"PlainRuns", NoteCollected, 8192, true},
+      {"FirstMayBlock", BlockingCollected, 8192, false},
+      {"FirstWantsABigStack", NoteCollected, 4 * 1024 * 1024, true},
+  };
+  for (const Case& c : cases) {
+    collectedOrder.clear();
+    std::thread::id collector;
+    std::thread([&] {
+      collector = std::this_thread::get_id();
+      zyl::dos::CollectRunsStartedHere();
+      TID first = 0;
+      TID second = 0;
+      ASSERT_EQ(DosCreateThread(&first, c.first, 1, 0, c.firstStack), NO_ERROR);
+      ASSERT_EQ(DosCreateThread(&second, NoteCollected, 2, 0, 8192), NO_ERROR);
+      EXPECT_NE(first, second);
+      {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        EXPECT_TRUE(collectedOrder.empty() || c.firstStack > 8192) << c.name << ": ran early";
+      }
+      zyl::dos::RunCollected();
+    }).join();
+    ASSERT_TRUE(zyl::dos::WaitForThreadsIdle(kWaitMs)) << c.name;
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_EQ(collectedOrder.size(), 2U) << c.name;
+    const bool collected = c.firstStack == 8192;
+    if (collected) {
+      EXPECT_EQ(collectedOrder[0].first, 1U) << c.name << ": out of order";
+    }
+    for (const auto& [param, host] : collectedOrder) {
+      EXPECT_EQ(host == collector, param == 1 ? collected : c.restHere)
+          << c.name << ": the thread of run " << param;
+    }
+  }
 }
 
 TEST_F(LogicalThreads, FailedStartRunsNothing) {
