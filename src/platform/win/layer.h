@@ -1,6 +1,7 @@
 // Inside the window manager: handles, the posted-message queue, modal nesting, widget lookup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,10 @@ struct PostedMessage {
 };
 // Posted messages; WM_TIMER (same window and id) and WM_PAINT (same window) are coalesced.
 void PostToQueue(const PostedMessage& message);
+// Posts the messages as one: the window thread takes none of them before all are queued.
+void PostTogether(const PostedMessage* messages, std::size_t count);
 bool TakeFromQueue(PostedMessage* message);
+bool QueueIsEmpty();
 void ClearQueue();
 // Dispatches what is queued now; used by nested loops.
 void DispatchQueued();
@@ -55,6 +59,9 @@ HWND WindowOfWidget(const QWidget* widget);
 void EndPointerOverride();
 
 void StopTimersOf(HWND hwnd);
+// A run on the thread that serves timer ticks is about to call something that may block: ticks
+// due meanwhile are served by a stand-in. Elsewhere nothing.
+void TicksMayBeHeldUp();
 void StopAllTimers();
 // Ends every message box still open (MBID_ERROR).
 void EndOpenMessageBoxes();

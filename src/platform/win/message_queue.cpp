@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +35,9 @@ constexpr int kTerminateWaitMs = 3000;
 constexpr int kIdlePollMs = 10;
 
 // The host threads put a run's drawing on screen when it ends or is about to wait.
-constexpr dos::RunHooks kDrawingRunHooks{gpi::RunStarts, gpi::RunEnds, gpi::ShowRunDrawing};
+// A run on the thread serving timer ticks that may block hands the ticks to a stand-in.
+constexpr dos::RunHooks kDrawingRunHooks{gpi::RunStarts, gpi::RunEnds, gpi::ShowRunDrawing,
+                                         TicksMayBeHeldUp};
 
 // Lives on the window thread. Workers hand it calls through a guarded inbox and wake it with
 // an eventfd, so that no Qt object crosses threads.
@@ -62,6 +66,10 @@ class Waker : public QObject {
   // Window thread only: set while WinGetMsg runs the event loop, which looks at the queue as
   // soon as the event being handled returns.
   bool mainLoopWaiting = false;
+  // Window thread only: the program's loop hands WinDispatchMsg the ticks WinGetMsg gives it,
+  // so a tick may be dispatched without it. A tick taken and not dispatched ends that.
+  bool loopDispatchesTicks = false;
+  std::optional<PostedMessage> tickTaken;
 
  private:
   void Woken() {
@@ -199,31 +207,69 @@ void WaitForWorkersWhileDispatching() {
   }
 }
 
+// The program's loop dispatches the tick WinGetMsg just gave it.
+void NoteTickDispatched(const QMSG& qmsg) {
+  Waker* w = CurrentWaker();
+  if (w == nullptr || !w->tickTaken || !IsWindowThread()) return;
+  const PostedMessage& taken = *w->tickTaken;
+  w->loopDispatchesTicks =
+      taken.hwnd == qmsg.hwnd && taken.msg == qmsg.msg && taken.mp1 == qmsg.mp1;
+  w->tickTaken.reset();
+}
+
 }  // namespace
 
-void PostToQueue(const PostedMessage& message) {
+void PostToQueue(const PostedMessage& message) { PostTogether(&message, 1); }
+
+void PostTogether(const PostedMessage* messages, std::size_t count) {
+  if (count == 0) return;
   {
     std::lock_guard lock(queue().mutex);
-    auto& messages = queue().messages;
-    bool coalesced = std::any_of(messages.begin(), messages.end(),
-                                 [&](const PostedMessage& q) { return Coalesces(q, message); });
-    if (!coalesced) messages.push_back(message);
+    auto& queued = queue().messages;
+    for (const PostedMessage& message : std::span(messages, count)) {
+      bool coalesced = std::any_of(queued.begin(), queued.end(),
+                                   [&](const PostedMessage& q) { return Coalesces(q, message); });
+      if (!coalesced) queued.push_back(message);
+    }
   }
   if (!PostedWithinMainLoop()) WakeWindowThread();
 }
 
 bool TakeFromQueue(PostedMessage* message) {
   std::lock_guard lock(queue().mutex);
-  if (queue().messages.empty()) return false;
-  *message = queue().messages.front();
-  queue().messages.pop_front();
+  auto& messages = queue().messages;
+  if (messages.empty()) return false;
+  *message = messages.front();
+  messages.pop_front();
+  // The runs these ticks start wake one host thread, once they have all been dispatched.
+  if (message->msg == WM_TIMER && !messages.empty() && messages.front().msg == WM_TIMER &&
+      IsWindowThread() && WindowThreadSleepsInGLibPoll()) {
+    dos::HoldWakesUntilWaiting();
+  }
   return true;
 }
 
-void ClearQueue() {
+bool QueueIsEmpty() {
   std::lock_guard lock(queue().mutex);
-  queue().messages.clear();
-  queue().quitTakenByNestedLoop = false;
+  return queue().messages.empty();
+}
+
+bool LoopWaitsForPostedMessages() {
+  const Waker* w = CurrentWaker();
+  return w != nullptr && w->mainLoopWaiting && w->modalDepth == 0 && w->loopDispatchesTicks;
+}
+
+void ClearQueue() {
+  {
+    std::lock_guard lock(queue().mutex);
+    queue().messages.clear();
+    queue().quitTakenByNestedLoop = false;
+  }
+  // The next loop shows afresh whether it dispatches the ticks it takes.
+  Waker* w = CurrentWaker();
+  if (w == nullptr || !IsWindowThread()) return;
+  w->loopDispatchesTicks = false;
+  w->tickTaken.reset();
 }
 
 void DispatchQueued() {
@@ -267,6 +313,7 @@ bool RunOnWindowThreadAndWait(const std::function<void()>& fn) {
   }
   Waker* w = CurrentWaker();
   if (w == nullptr || IsClosing()) return false;
+  const LetGoOfBorrowedWindowThread letGo;
   dos::RunWillWait();
   auto call = std::make_shared<PendingCall>();
   {
@@ -373,13 +420,18 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   // Start-up is over once the program waits for its messages: so is its wait pointer.
   zyl::win::EndPointerOverride();
   zyl::win::PostedMessage message{};
+  zyl::win::Waker* waker = zyl::win::CurrentWaker();
+  if (waker != nullptr && waker->tickTaken) {
+    waker->loopDispatchesTicks = false;
+    waker->tickTaken.reset();
+  }
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
-    zyl::win::Waker* waker = zyl::win::CurrentWaker();
     if (waker != nullptr) waker->mainLoopWaiting = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (waker != nullptr) waker->mainLoopWaiting = false;
   }
+  if (waker != nullptr && message.msg == WM_TIMER) waker->tickTaken = message;
   *pqmsg = QMSG{message.hwnd,
                 message.msg,
                 message.mp1,
@@ -392,6 +444,7 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
 
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
   if (pqmsg == nullptr) return nullptr;
+  zyl::win::NoteTickDispatched(*pqmsg);
   return zyl::win::Dispatch(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 

@@ -1,15 +1,26 @@
-// Timers: each posts WM_TIMER to its window, never more than one of the same id waiting. One
-// host timer wakes the window thread at the earliest due time and serves every timer due then.
-// A period that divides a second, or is a whole number of seconds, runs in phase with the wall
-// clock, so that a one-second timer ticks just after the second turns.
-#include <QTimer>
+// Timers: each posts WM_TIMER to its window, never more than one of the same id waiting. A
+// thread of their own sleeps on a timerfd armed for the earliest due time and serves every timer
+// due then. While the window thread sleeps in the program's loop with nothing posted, that thread
+// dispatches the ticks itself as the window thread would, then runs the runs they started and
+// puts their drawing on screen: a tick wakes one thread. Otherwise it posts them. A period that
+// divides a second, or is a whole number of seconds, runs in phase with the wall clock, so that
+// a one-second timer ticks just after the second turns.
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/threads.h"
+#include "platform/gpi/surface.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
@@ -76,76 +87,174 @@ void FollowWallClock(Timer& timer, const Now& now) {
   }
 }
 
+// A timerfd on the monotonic clock, as steady_clock, armed for the time rounded up to a whole
+// millisecond, so that it never fires before a tick is due; max() disarms it.
+void ArmFd(int fd, Steady::time_point at) {
+  itimerspec when{};
+  if (at != Steady::time_point::max()) {
+    const auto ms = std::chrono::ceil<milliseconds>(at.time_since_epoch()).count();
+    when.it_value.tv_sec = static_cast<time_t>(ms / kMsPerSecond);
+    when.it_value.tv_nsec = static_cast<long>(ms % kMsPerSecond * 1'000'000);
+  }
+  timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
 class TimerService {
  public:
-  TimerService() {
-    host_.setSingleShot(true);
-    // A coarse timer may run 5 % slow, which would make the clock skip a second now and then.
-    host_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&host_, &QTimer::timeout, [this] { ServeDue(); });
+  TimerService()
+      : tickFd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)),
+        standInFd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)) {
+    std::thread([this] { ServeTicks(); }).detach();
+    std::thread([this] { StandIn(); }).detach();
   }
 
   void Start(HWND hwnd, ULONG idTimer, ULONG periodMs) {
     const Now now;
     Timer timer{milliseconds(periodMs), RunsInPhase(periodMs), now.steady, now.wall};
     ScheduleNext(timer, now);
+    std::lock_guard lock(mutex_);
     timers_[{hwnd, idTimer}] = timer;
-    Arm(now);
+    Arm();
   }
 
   bool Stop(const TimerKey& key) {
+    std::lock_guard lock(mutex_);
     const bool stopped = timers_.erase(key) != 0;
-    if (timers_.empty()) host_.stop();
+    Arm();
     return stopped;
   }
 
   void StopOf(HWND hwnd) {
+    std::lock_guard lock(mutex_);
     for (auto it = timers_.begin(); it != timers_.end();) {
       it = it->first.first == hwnd ? timers_.erase(it) : std::next(it);
     }
-    if (timers_.empty()) host_.stop();
+    Arm();
   }
 
   void StopAll() {
+    std::lock_guard lock(mutex_);
     timers_.clear();
-    host_.stop();
+    Arm();
+  }
+
+  // On the serving thread, inside its runs: a stand-in serves the ticks due before they end.
+  void MayBeHeldUp() {
+    if (std::this_thread::get_id() != servingThread_) return;
+    std::lock_guard lock(mutex_);
+    standInArmed_ = true;
+    ArmFd(standInFd_, Earliest());
   }
 
  private:
-  void ServeDue() {
+  [[noreturn]] void ServeTicks() {
+    servingThread_ = std::this_thread::get_id();
+    for (;;) {
+      std::uint64_t expirations = 0;
+      if (read(tickFd_, &expirations, sizeof expirations) < 0) continue;
+      serving_.store(true, std::memory_order_relaxed);
+      const std::vector<TimerKey> due = TakeDue();
+      if (!due.empty() && !DispatchBorrowed(due)) Post(due);
+      serving_.store(false, std::memory_order_relaxed);
+      std::lock_guard lock(mutex_);
+      if (std::exchange(standInArmed_, false)) ArmFd(standInFd_, Steady::time_point::max());
+    }
+  }
+
+  // Ticks come due while the serving thread is held up in a run: they go to the window thread.
+  [[noreturn]] void StandIn() {
+    for (;;) {
+      std::uint64_t expirations = 0;
+      if (read(standInFd_, &expirations, sizeof expirations) < 0) continue;
+      if (!serving_.load(std::memory_order_relaxed)) continue;
+      const std::vector<TimerKey> due = TakeDue();
+      if (!due.empty()) Post(due);
+      std::lock_guard lock(mutex_);
+      if (standInArmed_) ArmFd(standInFd_, Earliest());
+    }
+  }
+
+  // The timers due now, each scheduled for its next tick, in the order of their keys.
+  std::vector<TimerKey> TakeDue() {
     const Now now;
-    int due = 0;
+    std::vector<TimerKey> due;
+    std::lock_guard lock(mutex_);
     for (auto& [key, timer] : timers_) {
       if (!IsDue(timer, now)) {
         FollowWallClock(timer, now);
         continue;
       }
-      PostToQueue({key.first, WM_TIMER, MPFROMLONG(key.second), nullptr});
+      due.push_back(key);
       ScheduleNext(timer, now);
-      ++due;
     }
-    // The runs these ticks start wake one host thread, once they have all been dispatched.
-    if (due > 1 && WindowThreadSleepsInGLibPoll()) dos::HoldWakesUntilWaiting();
-    Arm(now);
+    Arm();
+    return due;
   }
 
-  // Rounded up, so that the host timer never fires before the earliest tick is due.
-  void Arm(const Now& now) {
-    if (timers_.empty()) return;
+  bool Running(const TimerKey& key) {
+    std::lock_guard lock(mutex_);
+    return timers_.count(key) != 0;
+  }
+
+  // With the window thread borrowed and nothing posted before them, the ticks are dispatched
+  // here; the drawing the procedure did and the runs it started follow once it is given back.
+  bool DispatchBorrowed(const std::vector<TimerKey>& due) {
+    BorrowedWindowThread borrowed;
+    if (!borrowed.held() || !QueueIsEmpty()) return false;
+    gpi::RunStarts();
+    dos::CollectRunsStartedHere();
+    for (const TimerKey& key : due) {
+      // A procedure may stop a timer due at the same moment.
+      if (Running(key)) Dispatch(key.first, WM_TIMER, MPFROMLONG(key.second), nullptr);
+    }
+    borrowed.Release();
+    gpi::RunEnds();
+    dos::RunCollected();
+    return true;
+  }
+
+  // A timer stopped meanwhile posts nothing, so none of its ticks outlives it. The ticks of
+  // one moment are taken together, so their runs can share a host thread's wake-up.
+  void Post(const std::vector<TimerKey>& due) {
+    std::vector<PostedMessage> ticks;
+    std::lock_guard lock(mutex_);
+    for (const TimerKey& key : due) {
+      if (timers_.count(key) != 0)
+        ticks.push_back({key.first, WM_TIMER, MPFROMLONG(key.second), nullptr});
+    }
+    PostTogether(ticks.data(), ticks.size());
+  }
+
+  Steady::time_point Earliest() const {
     Steady::time_point earliest = Steady::time_point::max();
     for (const auto& entry : timers_) earliest = std::min(earliest, entry.second.due);
-    const milliseconds wait = std::clamp(std::chrono::ceil<milliseconds>(earliest - now.steady),
-                                         milliseconds(0), kLongestWait);
-    host_.start(wait);
+    return earliest;
   }
 
-  QTimer host_;
+  // At the earliest due time, at most kLongestWait ahead; then the due times are looked at again.
+  void Arm() {
+    if (timers_.empty()) {
+      ArmFd(tickFd_, Steady::time_point::max());
+      return;
+    }
+    ArmFd(tickFd_, std::min(Earliest(), Steady::now() + kLongestWait));
+  }
+
+  std::mutex mutex_;
   std::map<TimerKey, Timer> timers_;
+  const int tickFd_;
+  const int standInFd_;
+  bool standInArmed_ = false;
+  std::atomic<bool> serving_{false};
+  std::atomic<std::thread::id> servingThread_;
 };
 
-// Window thread only; made when the first timer starts.
+// Made when the first timer starts; kept for the whole process, as its threads.
+std::atomic<TimerService*> made{nullptr};
+
 TimerService& Service() {
-  static auto* service = new TimerService;  // kept for the whole process, as the application
+  static auto* service = new TimerService;
+  made.store(service, std::memory_order_release);
   return *service;
 }
 
@@ -160,6 +269,10 @@ ULONG StartTimer(HWND hwnd, ULONG idTimer, ULONG periodMs) {
 void StopTimersOf(HWND hwnd) { Service().StopOf(hwnd); }
 
 void StopAllTimers() { Service().StopAll(); }
+
+void TicksMayBeHeldUp() {
+  if (TimerService* service = made.load(std::memory_order_acquire)) service->MayBeHeldUp();
+}
 
 }  // namespace zyl::win
 

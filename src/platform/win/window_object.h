@@ -71,6 +71,37 @@ bool WindowThreadSleepsInGLibPoll();
 // go of the lock (its loop is not GLib's); then fn is not run.
 bool DoWithScreen(std::function<void()> fn);
 
+// The thread that serves timer ticks takes the window thread's part while this lives, when the
+// window thread sleeps in the program's loop waiting for messages (held() tells): it may then
+// dispatch a message as the window thread would, which meanwhile stays parked.
+class BorrowedWindowThread {
+ public:
+  BorrowedWindowThread();
+  ~BorrowedWindowThread();
+  BorrowedWindowThread(const BorrowedWindowThread&) = delete;
+  BorrowedWindowThread& operator=(const BorrowedWindowThread&) = delete;
+  bool held() const { return lock_.owns_lock(); }
+  void Release();
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+// On a thread holding a borrowed window thread: gives it back for as long as this lives (a call
+// made on the window thread), and takes it again once the window thread sleeps. Elsewhere nothing.
+class LetGoOfBorrowedWindowThread {
+ public:
+  LetGoOfBorrowedWindowThread();
+  ~LetGoOfBorrowedWindowThread();
+  LetGoOfBorrowedWindowThread(const LetGoOfBorrowedWindowThread&) = delete;
+  LetGoOfBorrowedWindowThread& operator=(const LetGoOfBorrowedWindowThread&) = delete;
+
+ private:
+  std::unique_lock<std::mutex>* lock_;
+};
+// Window thread: it waits in the program's loop (WinGetMsg) for posted messages, outside every
+// nested loop, and that loop dispatches the ticks it takes.
+bool LoopWaitsForPostedMessages();
+
 // Nested loop on the window thread: Qt events and the layer's posted messages keep being
 // dispatched (timers tick) until done() returns true. Used by dialogs, menus and message boxes.
 void RunModalLoop(const std::function<bool()>& done);
