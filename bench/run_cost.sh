@@ -14,6 +14,7 @@
 # printed with each round, and a round begun above a load of 1 is marked noisy: only ratios
 # within one run mean anything then.
 #   bash bench/run_cost.sh [path/to/zyloran]
+# With BEFORE=path/to/an/older/zyloran that build is measured beside it as zyloran-before.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$top/build/src/zyloran}")  # each program starts in its own directory
@@ -63,9 +64,10 @@ CONF
 }
 conky_config 1 conky-1s >"$work/conky1.conf"
 conky_config 0.25 conky-0.25s >"$work/conky025.conf"
-mkdir -p "$work/zyloran" "$work/gkrellm-home" "$work/fb"
+mkdir -p "$work/zyloran" "$work/zyloran-before" "$work/gkrellm-home" "$work/fb"
 # "Fast" animation with statistics on, no About box: the settings a profile would hold.
 "$top/bench/write_profile.sh" "$work/zyloran/ZYLORAN.INI"
+"$top/bench/write_profile.sh" "$work/zyloran-before/ZYLORAN.INI"
 
 clk() { date +%s.%N; }
 
@@ -172,11 +174,11 @@ measure() {  # name window-name-pattern command...
   start_ns=$(date +%s%N)
   (
     [[ -z "$group" ]] || echo "$BASHPID" >"$group/cgroup.procs"
-    cd "$work/${name%%-*}" 2>/dev/null || cd "$work"
+    cd "$work/$name" 2>/dev/null || cd "$work/${name%%-*}" 2>/dev/null || cd "$work"
     exec env HOME="$work/gkrellm-home" "$@"
   ) >/dev/null 2>&1 &
   pid=$!
-  if [[ "$name" == zyloran ]]; then
+  if [[ "$name" == zyloran* ]]; then
     watch_zyloran "$start_ns" $((warmup + seconds)) "$work/fb/$name" >"$work/watch.$name" &
     watcher=$!
   else
@@ -205,7 +207,7 @@ measure() {  # name window-name-pattern command...
   wait "$pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   read -r -a seen <"$work/watch.$name" || true  # a peer's line has no newline
-  if [[ "$name" == zyloran ]]; then
+  if [[ "$name" == zyloran* ]]; then
     watch="${seen[1]} ${seen[0]} ${seen[2]} ${seen[3]}"
   else
     watch="${seen[0]:-NA} NA NA NA"
@@ -232,6 +234,13 @@ declare -A window=(
   [tick-floor]='^tick floor$' [xclock]='^xclock$' [conky-1s]='^conky-1s$'
   [conky-0.25s]='^conky-0.25s$' [gkrellm]='gkrellm'
 )
+if [[ -n "${BEFORE:-}" ]]; then
+  before=$(realpath "$BEFORE")
+  sync "$before"
+  peers=(zyloran zyloran-before "${peers[@]:1}")
+  command[zyloran-before]=$before
+  window[zyloran-before]='^Zyloran v1.2$'
+fi
 for p in xcb-floor qwidget-1-thread tick-floor; do
   [[ -x "${command[$p]}" ]] || { echo "${command[$p]} is not built (-DZYL_BENCH=ON)" >&2; exit 1; }
 done
