@@ -43,12 +43,13 @@ void TwoBoxes(ULONG keepPs) {
 }
 
 std::atomic<bool> windowThreadAsleep{false};
+std::atomic<LONG> boxLeft{10};
 
 // Draws once the window thread sleeps.
 void OneBox(ULONG) {
   while (!windowThreadAsleep) std::this_thread::yield();
   const HPS hps = WinGetPS(target.load());
-  FillBox(hps, 10, 20, CLR_RED);
+  FillBox(hps, boxLeft, boxLeft + 10, CLR_RED);
   WinReleasePS(hps);
 }
 
@@ -96,6 +97,8 @@ enum class RunEnds { WhileWindowThreadSleeps, WhileWindowThreadIsAwake };
 
 class OneWakeTest : public ShownFixture, public ::testing::WithParamInterface<RunEnds> {
  protected:
+  // A run draws a box; seen while the window thread sleeps, having woken it once.
+  void ExpectOneWake(bool whileAsleep);
   static void WhileWindowThreadSleeps(const std::function<void()>& look) {
     for (;;) {
       const std::unique_lock screen = win::TakeScreenIfWindowThreadSleeps();
@@ -114,7 +117,29 @@ TEST_P(OneWakeTest, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
   PumpMessages();
   QCoreApplication::processEvents();
   target = client_;
-  const bool whileAsleep = GetParam() == RunEnds::WhileWindowThreadSleeps;
+  boxLeft = 10;
+  ExpectOneWake(GetParam() == RunEnds::WhileWindowThreadSleeps);
+}
+
+// The flush keeps what it knows of the window until the window changes: once the frame has
+// grown, drawing in the part that is new still goes straight to the screen.
+TEST_F(OneWakeTest, AfterTheFrameGrowsDrawingInItsNewPartGoesStraightToTheScreen) {
+  CreateFrame();
+  ClearClient();
+  PumpMessages();
+  target = client_;
+  boxLeft = 10;
+  ExpectOneWake(true);
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 5, 5, 400, 200, SWP_SIZE));
+  PumpMessages();
+  QCoreApplication::processEvents();
+  ClearClient();
+  PumpMessages();
+  boxLeft = 300;
+  ExpectOneWake(true);
+}
+
+void OneWakeTest::ExpectOneWake(bool whileAsleep) {
   windowThreadAsleep = !whileAsleep;
   std::atomic<bool> looked{false};
   std::atomic<QRgb> seen{0};
@@ -126,11 +151,13 @@ TEST_P(OneWakeTest, ARunsDrawingReachesTheScreenWithoutWakingTheWindowThread) {
   std::thread onlooker([&] {
     WhileWindowThreadSleeps([] { windowThreadAsleep = true; });
     EXPECT_TRUE(dos::WaitForThreadsIdle(kWaitMs));
-    WhileWindowThreadSleeps([&] { seen = Shown(15, 15); });
+    WhileWindowThreadSleeps([&] { seen = Shown(boxLeft + 5, 15); });
     looked = true;
     win::RunOnWindowThread([] {}, false);
   });
-  QTimer::singleShot(kWaitMs, [] {});  // should the onlooker never wake the window thread
+  QTimer guard;  // should the onlooker never wake the window thread
+  guard.setSingleShot(true);
+  guard.start(kWaitMs);
   int wakes = 0;
   while (!looked) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

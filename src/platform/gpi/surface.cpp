@@ -2,8 +2,10 @@
 #include "platform/gpi/surface.h"
 
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -69,26 +71,105 @@ QWidget* ChildHolding(const QWidget& window, const QRect& rect) {
   return nullptr;
 }
 
+bool IsPlainImage(const QImage* shown, const QSize& size) {
+  return shown != nullptr && shown->size() == size &&
+         (shown->format() == QImage::Format_RGB32 ||
+          shown->format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+// Watches the window, its platform window and its children on the window thread for what may
+// change the facts a flush uses; the facts are asked again at the next flush.
+class WindowWatch : public QObject {
+ public:
+  WindowWatch(QWidget* window, WindowFacts* facts) : facts_(facts) { Watch(window); }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+          child->installEventFilter(this);
+        }
+        facts_->known = false;
+        break;
+      case QEvent::Show:
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow()) {
+          Watch(widget);
+        }
+        facts_->known = false;
+        break;
+      case QEvent::ChildRemoved:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Hide:
+      case QEvent::Expose:
+      case QEvent::WinIdChange:
+      case QEvent::PlatformSurface:
+      case QEvent::ScreenChangeInternal:
+        facts_->known = false;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // The window, its children and its platform window once there is one.
+  void Watch(QWidget* window) {
+    window->installEventFilter(this);
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      child->installEventFilter(this);
+    }
+    if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+  }
+
+  WindowFacts* facts_;
+};
+
+namespace {
+
+// Window thread, or a run holding the screen lock. Without a watch they are asked every time.
+const WindowFacts& FactsOf(Surface& surface, QWidget& window) {
+  WindowFacts& facts = surface.facts;
+  if (facts.known && surface.watch) return facts;
+  facts.store = window.backingStore();
+  facts.handle = window.windowHandle();
+  facts.exposed = facts.handle != nullptr && facts.handle->isExposed();
+  facts.plainPixels = facts.store != nullptr && window.devicePixelRatio() == 1.0;
+  facts.visibleChildren.clear();
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) facts.visibleChildren.push_back(child->geometry());
+  }
+  facts.known = true;
+  return facts;
+}
+
+bool SomeChildHolds(const WindowFacts& facts, const QRect& rect) {
+  return std::any_of(facts.visibleChildren.begin(), facts.visibleChildren.end(),
+                     [&](const QRect& child) { return child.contains(rect); });
+}
+
 // Straight into the top-level window's backing store and from there to the X server, only the
 // pixels that differ from what it shows: no paint events, no widget traversal. Only where the
 // region lies within the client, which nothing covers, and the store is a plain image of the
 // surface's size.
 bool PutThroughBackingStore(Surface& surface, QWidget& window, const QRegion& region) {
-  QBackingStore* store = window.backingStore();
-  QWindow* handle = window.windowHandle();
-  if (ChildHolding(window, region.boundingRect()) == nullptr || store == nullptr ||
-      handle == nullptr || !handle->isExposed() || window.devicePixelRatio() != 1.0) {
+  const WindowFacts& facts = FactsOf(surface, window);
+  QBackingStore* store = facts.store;
+  QWindow* handle = facts.handle;
+  if (!facts.exposed || !facts.plainPixels || !SomeChildHolds(facts, region.boundingRect())) {
     return false;
   }
+  // The store makes its image afresh when it is resized, which may come after the window's
+  // resize: asked every time.
   auto* shown = dynamic_cast<QImage*>(store->paintDevice());
   std::vector<std::pair<QRect, QRegion>> differing;  // each drawn rectangle, its changed pixels
   {
     std::lock_guard lock(surface.mutex);
-    if (shown == nullptr || shown->size() != surface.image.size() ||
-        (shown->format() != QImage::Format_RGB32 &&
-         shown->format() != QImage::Format_ARGB32_Premultiplied)) {
-      return false;
-    }
+    if (!IsPlainImage(shown, surface.image.size())) return false;
     QRegion all;
     for (const QRect& drawn : region) {
       const QRect rect = drawn.intersected(surface.image.rect());
@@ -167,6 +248,9 @@ void FlushFromRun(const std::shared_ptr<Surface>& surface) {
 std::shared_ptr<Surface> NewSurface(QWidget* widget) {
   auto surface = std::make_shared<Surface>();
   surface->widget = widget;
+  if (widget != nullptr && win::IsWindowThread()) {
+    surface->watch = std::make_unique<WindowWatch>(widget, &surface->facts);
+  }
   return surface;
 }
 
@@ -191,6 +275,8 @@ void KillSurface(Surface& surface) {
   std::lock_guard lock(surface.mutex);
   surface.alive = false;
   surface.serverImages.reset();
+  surface.watch.reset();  // on the window thread, as it was made
+  surface.facts = WindowFacts();
 }
 
 void HandOver(const std::shared_ptr<Surface>& surface, const QRegion& imageRegion) {

@@ -2,6 +2,7 @@
 // that draw into it from any thread.
 #pragma once
 
+#include <QBackingStore>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -9,11 +10,25 @@
 #include <QWidget>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/gpi/server_images.h"
 #include "platform/types.h"
 
 namespace zyl::gpi {
+
+class WindowWatch;
+
+// What a flush needs to know of the surface's window, kept until an event of the window, its
+// platform window or one of its children may change it.
+struct WindowFacts {
+  bool known = false;
+  QBackingStore* store = nullptr;
+  QWindow* handle = nullptr;
+  bool plainPixels = false;  // one image pixel to a screen pixel
+  bool exposed = false;
+  std::vector<QRect> visibleChildren;  // the geometry of each
+};
 
 // Image rows run top-down as in Qt; the platform's frame coordinates run bottom-up.
 struct Surface {
@@ -26,6 +41,8 @@ struct Surface {
   // Used on the window thread, or by a run holding the screen lock.
   QPointer<QWidget> widget;
   std::unique_ptr<ServerImages> serverImages;
+  WindowFacts facts;
+  std::unique_ptr<WindowWatch> watch;  // window thread: forgets the facts on a change
 };
 
 std::shared_ptr<Surface> NewSurface(QWidget* widget);
