@@ -10,7 +10,8 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick openbox tint2 wmctrl
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(clang libclang-rt-14-dev lintian python3-xdg appstream crudini acl attr strace fuse3 libfuse3-dev)
+  packages+=(clang libclang-rt-14-dev lintian python3-xdg appstream crudini acl attr strace fuse3 libfuse3-dev
+    i3-wm xfwm4 dbus-daemon)
 fi
 
 missing=()

@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 #include <array>
 #include <functional>
 
 #include "platform/win.h"
+#include "platform/win/desktop.h"
 #include "platform/win/frame.h"
 #include "platform/win/layer.h"
 #include "platform/win/system_menu.h"
@@ -26,6 +28,10 @@ const QColor kButtonFace(204, 204, 204);
 constexpr USHORT kRepeatOne = 1;
 constexpr int kScanCodeShift = 8;
 constexpr int kButtonInset = 6;
+// States in which the window manager would stretch the frame; the frame leaves them at once.
+constexpr Qt::WindowStates kStretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How long after showing the frame the window manager's first placement is put right.
+constexpr int kSettleMs = 1000;
 
 struct KeyMapping {
   int qtKey;
@@ -58,6 +64,22 @@ void PaintSurface(QPainter& painter, const gpi::Surface& surface, const QRegion&
                   QPoint offset) {
   for (const QRect& rect : region) painter.drawImage(rect, surface.image, rect.translated(offset));
 }
+
+// The 1-pixel border on the window's outermost device pixels, whatever the scale.
+void PaintBorder(QPainter& painter, const QWidget* widget) {
+  const qreal ratio = widget->devicePixelRatioF();
+  const int width = qRound(widget->width() * ratio);
+  const int height = qRound(widget->height() * ratio);
+  painter.save();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  for (const QRect& line : {QRect(0, 0, width, 1), QRect(0, height - 1, width, 1),
+                            QRect(0, 0, 1, height), QRect(width - 1, 0, 1, height)}) {
+    painter.fillRect(line, kBorderColor);
+  }
+  painter.restore();
+}
+
+bool IsFixedSize(const QWidget* widget) { return widget->minimumSize() == widget->maximumSize(); }
 
 struct SysCommand {
   const char* text;
@@ -133,16 +155,65 @@ MRESULT SendChar(HWND hwnd, const QKeyEvent* event, bool released) {
 FrameWidget::FrameWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  settling_.setSingleShot(true);
+  settling_.setInterval(kSettleMs);
+  keeping_.setSingleShot(true);
+  keeping_.setInterval(0);
+  connect(&keeping_, &QTimer::timeout, this, &FrameWidget::KeepOwnPlace);
+}
+
+// Back to the frame's own size where it last stood, out of a maximized or full-screen state.
+void FrameWidget::KeepOwnPlace() {
+  if ((windowState() & kStretched) != 0) setWindowState(windowState() & ~kStretched);
+  if (IsFixedSize(this) && size() != minimumSize()) setGeometry(QRect(placed_, minimumSize()));
 }
 
 void FrameWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  QRegion beyond = event->region();
   if (surface_) {
     std::lock_guard lock(surface_->mutex);
-    PaintSurface(painter, *surface_, event->region(), QPoint(0, 0));
+    const QRegion drawn = event->region() & QRect(QPoint(0, 0), surface_->image.size());
+    PaintSurface(painter, *surface_, drawn, QPoint(0, 0));
+    beyond -= drawn;
   }
-  painter.setPen(kBorderColor);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  for (const QRect& rect : beyond) painter.fillRect(rect, Qt::black);
+  PaintBorder(painter, this);
+}
+
+void FrameWidget::Place(const QRect& geometry) {
+  setFixedSize(geometry.size());
+  setGeometry(geometry);
+}
+
+void FrameWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SetWindowFunctions(this, WindowFunctions::kFrame);
+  asked_ = geometry().topLeft();
+  settling_.start();
+}
+
+// The frame keeps the size the program gave it, where it stood: a size the window manager
+// imposes is undone.
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!IsFixedSize(this) || size() == minimumSize()) {
+    placed_ = geometry().topLeft();
+    return;
+  }
+  keeping_.start();
+}
+
+// Some window managers place a window that comes on screen as if it had their decoration: it goes
+// back where it was put.
+void FrameWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (settling_.isActive() && event->spontaneous() && geometry().topLeft() != asked_) {
+    settling_.stop();
+    move(asked_);
+    return;
+  }
+  if (!IsFixedSize(this) || size() == minimumSize()) placed_ = geometry().topLeft();
 }
 
 void FrameWidget::changeEvent(QEvent* event) {
@@ -151,6 +222,7 @@ void FrameWidget::changeEvent(QEvent* event) {
     for (QWidget* child : findChildren<TitleBarWidget*>()) child->update();
   }
   if (event->type() != QEvent::WindowStateChange) return;
+  if ((windowState() & kStretched) != 0) keeping_.start();
   bool minimized = isMinimized();
   if (minimized == minimized_) return;
   minimized_ = minimized;
@@ -228,7 +300,7 @@ void TitleBarWidget::paintEvent(QPaintEvent*) {
 void TitleBarWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   QWindow* handle = window()->windowHandle();
-  if (handle != nullptr && handle->startSystemMove()) return;
+  if (handle != nullptr && WindowManagerMoves(window()) && handle->startSystemMove()) return;
   dragging_ = true;
   dragOffset_ = event->globalPosition().toPoint() - window()->pos();
 }

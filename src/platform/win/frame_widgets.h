@@ -3,6 +3,7 @@
 
 #include <QMenu>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -11,21 +12,32 @@
 
 namespace zyl::win {
 
-// The frameless top-level window: paints the surface and the 1-pixel border.
+// The frameless top-level window: paints the surface and the 1-pixel border, and keeps its size.
 class FrameWidget : public QWidget {
  public:
   FrameWidget();
   void SetSurface(std::shared_ptr<gpi::Surface> surface) { surface_ = std::move(surface); }
+  // Puts the frame where the program wants it, at a size the window manager is told to keep.
+  void Place(const QRect& geometry);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  void KeepOwnPlace();
+
   std::shared_ptr<gpi::Surface> surface_;
+  QPoint asked_;     // where the frame was put before it came on screen
+  QPoint placed_;    // where the frame last stood at its own size
+  QTimer settling_;  // running while the window manager's first placement is put right
+  QTimer keeping_;   // due to undo what the window manager imposed
   bool minimized_ = false;
 };
 

@@ -1,21 +1,16 @@
 // The system menu's Move and Minimize on any desktop: a move that follows the mouse and the arrow
-// keys, and a minimized frame shown as a desktop icon when no window manager can minimize it.
+// keys, and a minimized frame shown as a desktop icon when no window manager minimizes it.
 #include "platform/win/system_menu.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
+#include "platform/win/desktop.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::win {
@@ -25,19 +20,8 @@ constexpr int kKeyboardStep = 10;
 constexpr int kIconSide = 32;
 constexpr QSize kIconCell(96, 56);
 constexpr int kIconMargin = 5;
-
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }  // NOLINT(cppcoreguidelines-no-malloc)
-};
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-xcb_atom_t AtomIfExists(xcb_connection_t* connection, const char* name) {
-  const auto cookie =
-      xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
-  ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+// How long a window manager may take to iconify the frame before the layer shows its own icon.
+constexpr int kIconifyWaitMs = 1000;
 
 // Follows the mouse and the arrow keys while it has them grabbed.
 class MoveTracker : public QObject {
@@ -178,20 +162,15 @@ class DesktopIcon : public QWidget {
   QPointer<QWidget> frame_;
 };
 
-}  // namespace
-
-bool HasWindowManager() {
-  auto* x11 =
-      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-  if (connection == nullptr) return true;
-  const xcb_atom_t check = AtomIfExists(connection, "_NET_SUPPORTING_WM_CHECK");
-  if (check == XCB_ATOM_NONE) return false;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const auto cookie = xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1);
-  ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
-  return reply && xcb_get_property_value_length(reply.get()) >= static_cast<int>(sizeof(uint32_t));
+void ShowDesktopIcon(QWidget* frame) {
+  frame->hide();
+  auto* icon = new DesktopIcon(frame);
+  icon->show();
+  icon->activateWindow();
+  icon->setFocus(Qt::OtherFocusReason);
 }
+
+}  // namespace
 
 void StartMoveTracking(QWidget* frame) {
   if (frame != nullptr && frame->isVisible()) new MoveTracker(frame);
@@ -200,12 +179,15 @@ void StartMoveTracking(QWidget* frame) {
 void MinimizeFrame(QWidget* frame) {
   if (frame == nullptr) return;
   frame->showMinimized();
-  if (HasWindowManager()) return;
-  frame->hide();
-  auto* icon = new DesktopIcon(frame);
-  icon->show();
-  icon->activateWindow();
-  icon->setFocus(Qt::OtherFocusReason);
+  if (!HasWindowManager()) {
+    ShowDesktopIcon(frame);
+    return;
+  }
+  // Some window managers (tiling ones) leave a window as it was when asked to iconify it.
+  QPointer<QWidget> asked(frame);
+  QTimer::singleShot(kIconifyWaitMs, frame, [asked] {
+    if (asked && asked->isMinimized() && !IsIconified(asked)) ShowDesktopIcon(asked);
+  });
 }
 
 }  // namespace zyl::win

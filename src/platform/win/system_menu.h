@@ -6,15 +6,12 @@ class QWidget;
 
 namespace zyl::win {
 
-// Whether a window manager runs on the desktop (on X, one that announces itself as EWMH asks).
-// Other platforms place and minimize windows themselves: true.
-bool HasWindowManager();
-
 // The frame follows the mouse and the arrow keys until a click or Enter; Escape puts it back.
 void StartMoveTracking(QWidget* frame);
 
-// Minimized by the window manager, or, with none running, shown as an icon at the lower-left
-// corner of the desktop until that icon is opened again (double click or Enter).
+// Minimized by the window manager, or, with none running or one that leaves the frame as it was,
+// shown as an icon at the lower-left corner of the desktop until that icon is opened again
+// (double click or Enter).
 void MinimizeFrame(QWidget* frame);
 
 }  // namespace zyl::win

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/nls/code_page.h"
+#include "platform/win/desktop.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::win {
@@ -66,7 +67,7 @@ std::string ToCp437(const QString& text) {
 QPoint DesktopOrigin() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {0, 0};
-  const QRect area = screen->availableGeometry();
+  const QRect area = WorkArea(screen);
   return {area.left(), area.top() + area.height()};
 }
 

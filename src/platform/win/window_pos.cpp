@@ -9,7 +9,9 @@
 
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
+#include "platform/win/desktop.h"
 #include "platform/win/frame.h"
+#include "platform/win/frame_widgets.h"
 #include "platform/win/layer.h"
 
 namespace zyl::win {
@@ -40,7 +42,7 @@ QRect OntoAScreen(const QRect& rect) {
   const QScreen* nearest = nullptr;
   qint64 nearestDistance = 0;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect area = screen->availableGeometry();
+    const QRect area = WorkArea(screen);
     if (area.intersects(rect)) return rect;
     const QPoint apart = rect.center() - area.center();
     const qint64 distance = qint64{apart.x()} * apart.x() + qint64{apart.y()} * apart.y();
@@ -50,7 +52,7 @@ QRect OntoAScreen(const QRect& rect) {
     }
   }
   if (nearest == nullptr) return rect;
-  const QRect area = nearest->availableGeometry();
+  const QRect area = WorkArea(nearest);
   QRect placed = rect;
   placed.moveLeft(
       std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() + 1 - rect.width())));
@@ -84,7 +86,12 @@ BOOL SetWindowPos(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   if (wanted != current) {
     QRect placed = QtGeometry(widget, wanted);
     if (widget->isWindow() && (fl & SWP_MOVE) != 0) placed = OntoAScreen(placed);
-    widget->setGeometry(placed);
+    auto* frameWidget = widget->isWindow() ? dynamic_cast<FrameWidget*>(widget) : nullptr;
+    if (frameWidget != nullptr) {
+      frameWidget->Place(placed);
+    } else {
+      widget->setGeometry(placed);
+    }
     if (frame && wanted.size() != current.size()) frame->Resized();
   }
   if ((fl & SWP_MINIMIZE) != 0) widget->showMinimized();

@@ -1,0 +1,34 @@
+// Inside the window manager: what the layer tells the desktop's window manager about its
+// top-level windows, and what it reads back (the work area, iconified or not), on X.
+#pragma once
+
+#include <QRect>
+
+class QScreen;
+class QWidget;
+
+namespace zyl::win {
+
+// What a top-level window offers the window manager: the frame moves, minimizes and closes and
+// draws its own decoration; a dialog has the window manager's title bar and border and moves
+// and closes. Neither is resized, maximized or made full-screen.
+enum class WindowFunctions { kFrame, kDialog };
+void SetWindowFunctions(QWidget* window, WindowFunctions functions);
+
+// Whether a window manager runs on the desktop (on X, one that announces itself as EWMH asks).
+// Other platforms place and minimize windows themselves: true.
+bool HasWindowManager();
+
+// The screen less the desktop's panels, in Qt's coordinates: the window manager's work area
+// where it publishes one, otherwise the screen less the struts that dock windows reserve.
+QRect WorkArea(const QScreen* screen);
+
+// Whether the window manager offers to move the window (on X, as its allowed actions say; with
+// none said, it may). Some leave a frame that draws its own decoration to move itself.
+bool WindowManagerMoves(const QWidget* window);
+
+// Whether the window manager shows the window as iconified (on X, its WM_STATE). Other
+// platforms: true once Qt has minimized it.
+bool IsIconified(const QWidget* window);
+
+}  // namespace zyl::win
