@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "platform/dlg.h"
 #include "platform/dlg/dialog_parts.h"
 #include "platform/win.h"
+#include "platform/win/desktop.h"
 #include "platform/win/frame_widgets.h"
 #include "platform/win/help_hook.h"
 #include "platform/win/layer.h"
@@ -42,15 +44,45 @@ class DialogWidget : public QDialog {
  public:
   explicit DialogWidget(QWidget* ownerWindow)
       : QDialog(ownerWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::MSWindowsFixedSizeDialogHint) {}
+                                 Qt::MSWindowsFixedSizeDialogHint) {
+    restore_.setSingleShot(true);
+    restore_.setInterval(0);
+    connect(&restore_, &QTimer::timeout, this, &DialogWidget::ShowAsPlaced);
+  }
 
  protected:
   // Enter and Escape are the dialog procedure's, not QDialog's own accept and reject.
   void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    win::SetWindowFunctions(this, win::WindowFunctions::kDialog);
+  }
+  // A window manager that minimizes, maximizes or fills the screen with a dialog anyway (some
+  // offer it whatever the hints say) is undone: the dialog and the windows it stands over return.
+  void changeEvent(QEvent* event) override {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || windowState() == Qt::WindowNoState) return;
+    restore_.start();
+  }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     win::Dispatch(win::WindowOfWidget(this), WM_CLOSE, MPVOID, MPVOID);
   }
+
+ private:
+  void ShowAsPlaced() {
+    for (QWidget* owner = parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+      QWidget* window = owner->window();
+      if (window->isMinimized()) window->showNormal();
+      owner = window;
+    }
+    if (windowState() == Qt::WindowNoState) return;
+    showNormal();
+    raise();
+    activateWindow();
+  }
+
+  QTimer restore_;
 };
 
 // Keys reach the focused widget first and may travel on to its parents: they count once, at
@@ -113,8 +145,8 @@ QRect KeptOnScreen(QRect rect) {
   QScreen* screen = QGuiApplication::screenAt(rect.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return rect;
-  const QRect area = screen->availableGeometry().adjusted(kFrameAllowance, kTitleAllowance,
-                                                          -kFrameAllowance, -kFrameAllowance);
+  const QRect area = win::WorkArea(screen).adjusted(kFrameAllowance, kTitleAllowance,
+                                                    -kFrameAllowance, -kFrameAllowance);
   const int right = std::max(area.left(), area.right() - rect.width() + 1);
   const int bottom = std::max(area.top(), area.bottom() - rect.height() + 1);
   rect.moveTo(std::clamp(rect.left(), area.left(), right),
@@ -242,7 +274,7 @@ void DialogObject::Place() {
   if (!template_.screenAligned && OwnerIsNotOnScreenYet(owner)) {
     QRect rect(QPoint(0, 0), widget_->size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      rect.moveCenter(screen->availableGeometry().center());
+      rect.moveCenter(win::WorkArea(screen).center());
     }
     widget_->setGeometry(KeptOnScreen(rect));
     return;

@@ -1,7 +1,11 @@
-// Keys before Qt's own shortcuts: the active frame's accelerators, and F1 for help.
+// Keys before Qt's own shortcuts: the active frame's accelerators, and F1 for help; the keys stay
+// with a modal dialog when a click focuses a window it blocks.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <optional>
 
 #include "platform/win.h"
@@ -112,6 +116,39 @@ class KeyFilter : public QObject {
   }
 };
 
+// Whether `ancestor` is `window` or lies on its chain of parents and transient parents.
+bool IsOnChainOf(const QWindow* ancestor, const QWindow* window) {
+  for (const QWindow* w = window; w != nullptr;
+       w = w->parent() != nullptr ? w->parent() : w->transientParent()) {
+    if (w == ancestor) return true;
+  }
+  return false;
+}
+
+// As Qt blocks input: an application-modal dialog blocks every window but its own, a
+// window-modal one the windows it stands for.
+bool IsBlockedBy(const QWindow* window, const QWidget* modal) {
+  const QWindow* modalWindow = modal->windowHandle();
+  if (modalWindow == nullptr || IsOnChainOf(modalWindow, window)) return false;
+  if (modal->windowModality() == Qt::ApplicationModal) return true;
+  return IsOnChainOf(window, modalWindow);
+}
+
+// A window that a modal dialog blocks drops every key: when a click gives it the focus, the
+// dialog comes to the front and takes the focus back.
+void ReturnFocusToModal(QWindow* focused) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (focused == nullptr || modal == nullptr || focused->type() == Qt::Popup ||
+      !IsBlockedBy(focused, modal)) {
+    return;
+  }
+  QTimer::singleShot(0, modal, [dialog = QPointer<QWidget>(modal)] {
+    if (!dialog || !dialog->isVisible()) return;
+    dialog->raise();
+    dialog->activateWindow();
+  });
+}
+
 }  // namespace
 
 void InstallKeyFilter() {
@@ -119,6 +156,7 @@ void InstallKeyFilter() {
   if (filter != nullptr) return;
   filter = new KeyFilter(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(filter);
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, filter, ReturnFocusToModal);
 }
 
 }  // namespace zyl::win
