@@ -15,18 +15,6 @@ fail() {
   exit 1
 }
 
-wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-start_wm() {  # name
-  case $1 in
-    openbox) HOME="$work" openbox --sm-disable >/dev/null 2>&1 & ;;
-    xfwm4) HOME="$work" dbus-run-session xfwm4 --compositor=off >/dev/null 2>&1 & ;;
-    i3) HOME="$work" i3 -c /etc/i3/config >/dev/null 2>&1 & ;;
-  esac
-  wm_pid=$!
-  within_5s wm_answers || fail "$1 did not start"
-}
-
 shot() {  # file: the frame as it is on the screen
   local x y w h
   read -r x y w h < <(geometry "$frame")
@@ -97,7 +85,7 @@ check_icon_instead() {
 
 run_under() {  # window-manager
   start_x
-  start_wm "$1"
+  start_wm "$1" || exit 1
   printf '[Zyloran]\nAboutActive:=0\\0\nPlanetsOn=0\nStatsOn=0\n' >ZYLORAN.INI
   start_program
   within_5s has_size 260 111 || fail "$1: the frame starts at $(geometry "$frame")"
@@ -118,9 +106,7 @@ run_under() {  # window-manager
   within_5s has_size 309 66 || fail "$1: the hidden frame starts at $(geometry "$frame")"
   check_kept "$1" 309 66
   stop_program
-  kill "$wm_pid" 2>/dev/null || true
-  wait "$wm_pid" 2>/dev/null || true
-  wm_pid=
+  stop_wm
   stop_x
 }
 

@@ -104,3 +104,28 @@ stacked_above() {
     awk -v a="$(hex_id "$1")" -v b="$(hex_id "$2")" \
       '{for (i = 1; i <= NF; i++) {if ($i == a) pa = i; if ($i == b) pb = i}} END {exit !(pa > pb && pb > 0)}'
 }
+
+wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A window manager by name (openbox, xfwm4, or i3 as Debian configures it, its first-start wizard
+# aside) on the X server; sets wm_pid and returns once it answers.
+start_wm() {
+  case $1 in
+    openbox) HOME="$work" openbox --sm-disable >/dev/null 2>&1 & ;;
+    xfwm4) HOME="$work" dbus-run-session xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    i3)
+      grep -v i3-config-wizard /etc/i3/config >"$work/i3.config"
+      HOME="$work" i3 -c "$work/i3.config" >/dev/null 2>&1 &
+      ;;
+  esac
+  wm_pid=$!
+  within_5s wm_answers && return 0
+  echo "$1 did not start"
+  return 1
+}
+
+stop_wm() {
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=
+}

@@ -205,11 +205,14 @@ const res::HelpTableEntry* HelpInstance::EntryOfActiveWindow() const {
   return app ? EntryFor(app->id) : nullptr;
 }
 
-// The help window wears the icon of the window it serves.
+// The help window wears the icon of the window it serves and opens beside it.
 HelpViewer& HelpInstance::OpenViewer() {
   if (!viewer_) viewer_ = std::make_unique<HelpViewer>(file_, title_);
   std::shared_ptr<win::WindowObject> app = win::Find(associated_);
-  if (app && app->Widget() != nullptr) viewer_->setWindowIcon(app->Widget()->windowIcon());
+  if (app && app->Widget() != nullptr) {
+    viewer_->setWindowIcon(app->Widget()->windowIcon());
+    viewer_->OpenBeside(app->Widget()->window());
+  }
   return *viewer_;
 }
 

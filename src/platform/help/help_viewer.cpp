@@ -1,12 +1,16 @@
 #include "platform/help/help_viewer.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+
+#include "platform/win/desktop.h"
 
 namespace zyl::help {
 namespace {
@@ -15,6 +19,10 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 440;
 constexpr int kPageMargin = 12;
 constexpr char kPanelScheme[] = "panel";
+// Room between the main window and the help window, and for the window manager's decoration.
+constexpr int kGap = 8;
+constexpr int kTitleAllowance = 32;
+constexpr int kFrameAllowance = 4;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -29,6 +37,19 @@ QString EscapeLinkText(QString text) {
 }
 
 }  // namespace
+
+QRect PlaceBeside(const QRect& frame, QSize size, const QRect& area) {
+  const QRect room =
+      area.adjusted(kFrameAllowance, kTitleAllowance, -kFrameAllowance, -kFrameAllowance);
+  const int right = frame.right() + 1 + kGap + kFrameAllowance;
+  const int left = frame.left() - kGap - kFrameAllowance - size.width();
+  int x = right;
+  if (right + size.width() - 1 > room.right() && left >= room.left()) x = left;
+  x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+  const int y = std::clamp(frame.bottom() + 1 - size.height(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - size.height()));
+  return {QPoint(x, y), size.boundedTo(room.size())};
+}
 
 HelpViewer::HelpViewer(const HelpFile& file, const QString& title)
     : file_(file), browser_(new QTextBrowser(this)) {
@@ -48,6 +69,10 @@ HelpViewer::HelpViewer(const HelpFile& file, const QString& title)
   forward_action_ = tools->addAction(QStringLiteral("Forward"), this, [this] { Forward(); });
   back_action_->setShortcut(QKeySequence::Back);
   forward_action_->setShortcut(QKeySequence::Forward);
+  auto* closeAction = new QAction(this);
+  closeAction->setShortcut(Qt::Key_Escape);
+  connect(closeAction, &QAction::triggered, this, &QWidget::close);
+  addAction(closeAction);
   statusBar();
   UpdateActions();
 }
@@ -134,6 +159,16 @@ void HelpViewer::Render() {
                           FromUtf8(panel->body));
   }
   UpdateActions();
+  Open();
+}
+
+void HelpViewer::Open() {
+  if (!isVisible() && mainWindow_ && mainWindow_->isVisible()) {
+    const QRect frame = mainWindow_->frameGeometry();
+    const QScreen* screen = mainWindow_->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) setGeometry(PlaceBeside(frame, size(), win::WorkArea(screen)));
+  }
   show();
   raise();
   activateWindow();
