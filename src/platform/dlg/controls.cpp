@@ -49,8 +49,8 @@ class PictureWidget : public QWidget {
     }
     const int visibleTop = parentWidget() != nullptr ? std::max(0, -y()) : 0;
     const int top = std::max(visibleTop, height() - size.height());
+    // Nearest-neighbour at every scale: the pixels of the picture stay sharp.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, top), size), image_);
   }
 

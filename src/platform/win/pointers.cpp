@@ -1,6 +1,7 @@
 // Mouse pointers: the program's pointer resources and the system's arrow and wait pointers.
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -43,6 +44,12 @@ QCursor CursorFromBitmap(const res::Binary& file) {
     for (int x = 0; x < image.width(); ++x) {
       if ((row[x] & 0xFFFFFFU) == kTransparentKey) row[x] = 0;
     }
+  }
+  // Scaled whole pixel by whole pixel to the screen's pixels, so that it stays sharp.
+  const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  if (ratio > 1.0) {
+    image = image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.setDevicePixelRatio(ratio);
   }
   return QCursor(QPixmap::fromImage(image), kHotSpot, kHotSpot);
 }
