@@ -1,6 +1,10 @@
 // Message boxes: shown on the window thread; a worker's call waits there until dismissed.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <mutex>
 #include <set>
 
@@ -14,6 +18,8 @@ namespace {
 
 constexpr ULONG kIconMask = 0x00F0;
 constexpr int kEndedByLayer = -1;
+// Beside the title, a window manager's title bar holds its buttons and margins.
+constexpr int kTitleBarButtons = 120;
 
 std::mutex handlerMutex;
 std::function<ULONG(const testing::MessageBoxCall&)>& handler() {
@@ -43,6 +49,17 @@ QWidget* WidgetOf(HWND hwnd) {
   return window ? window->Widget() : nullptr;
 }
 
+// The box is at least as wide as its title set in a window manager's usual bold title font.
+void KeepTitleWhole(QMessageBox& box) {
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 ULONG ShowRealBox(const testing::MessageBoxCall& call) {
   QWidget* owner = WidgetOf(call.owner);
   QMessageBox box(owner != nullptr ? owner->window() : nullptr);
@@ -51,6 +68,7 @@ ULONG ShowRealBox(const testing::MessageBoxCall& call) {
   box.setText(FromCp437(call.text));
   box.setIcon(IconOf(call.style));
   box.setStandardButtons(QMessageBox::Ok);
+  KeepTitleWhole(box);
   box.setWindowModality(Qt::ApplicationModal);
   if ((call.style & MB_SYSTEMMODAL) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   openBoxes().insert(&box);
