@@ -27,7 +27,6 @@ constexpr uint32_t kFunctionClose = 1U << 5U;
 constexpr uint32_t kDecorationBorder = 1U << 1U;
 constexpr uint32_t kDecorationTitle = 1U << 3U;
 constexpr uint32_t kIconicState = 3;
-constexpr uint32_t kStrutValues = 12;
 constexpr uint32_t kSideValues = 4;
 constexpr uint32_t kMostActions = 64;
 
@@ -75,13 +74,10 @@ std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t wi
   return {children, children + xcb_query_tree_children_length(reply.get())};
 }
 
-// The band a dock reserves along the root window's edges: left, right, top, bottom, then the
-// start and end of each band along its edge.
-using Strut = std::array<uint32_t, kStrutValues>;
-
 std::optional<Strut> StrutOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t partial,
                              xcb_atom_t whole) {
-  std::vector<uint32_t> values = Values(connection, window, partial, kStrutValues);
+  std::vector<uint32_t> values =
+      Values(connection, window, partial, static_cast<uint32_t>(kStrutValues));
   if (values.size() < kStrutValues) {
     values = Values(connection, window, whole, kSideValues);
     if (values.size() < kSideValues) return std::nullopt;
@@ -115,7 +111,20 @@ bool Overlaps(uint32_t start, uint32_t end, int low, int high) {
   return static_cast<qint64>(start) <= high && static_cast<qint64>(end) >= low;
 }
 
-// A screen's rectangle in the root window's pixels less the bands of the struts.
+void SetMotifHints(QWidget* window, uint32_t functions, uint32_t decorations) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window == nullptr) return;
+  const xcb_atom_t atom = AtomIfExists(connection, "_MOTIF_WM_HINTS");
+  if (atom == XCB_ATOM_NONE) return;
+  const std::array<uint32_t, 5> hints{kMotifFunctions | kMotifDecorations, functions, decorations,
+                                      0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      atom, atom, 32, hints.size(), hints.data());
+  xcb_flush(connection);
+}
+
+}  // namespace
+
 QRect LessStruts(QRect area, const std::vector<Strut>& struts, QSize root) {
   for (const Strut& s : struts) {
     if (s[0] > 0 && Overlaps(s[4], s[5], area.top(), area.bottom())) {
@@ -133,20 +142,6 @@ QRect LessStruts(QRect area, const std::vector<Strut>& struts, QSize root) {
   }
   return area;
 }
-
-void SetMotifHints(QWidget* window, uint32_t functions, uint32_t decorations) {
-  xcb_connection_t* connection = Connection();
-  if (connection == nullptr || window == nullptr) return;
-  const xcb_atom_t atom = AtomIfExists(connection, "_MOTIF_WM_HINTS");
-  if (atom == XCB_ATOM_NONE) return;
-  const std::array<uint32_t, 5> hints{kMotifFunctions | kMotifDecorations, functions, decorations,
-                                      0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                      atom, atom, 32, hints.size(), hints.data());
-  xcb_flush(connection);
-}
-
-}  // namespace
 
 void SetWindowFunctions(QWidget* window, WindowFunctions functions) {
   if (functions == WindowFunctions::kFrame) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QRect>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 class QScreen;
 class QWidget;
@@ -26,6 +29,13 @@ QRect WorkArea(const QScreen* screen);
 // Whether the window manager offers to move the window (on X, as its allowed actions say; with
 // none said, it may). Some leave a frame that draws its own decoration to move itself.
 bool WindowManagerMoves(const QWidget* window);
+
+// The band a dock reserves along the root window's edges, as _NET_WM_STRUT_PARTIAL gives it:
+// left, right, top, bottom, then the start and end of each band along its edge.
+constexpr std::size_t kStrutValues = 12;
+using Strut = std::array<std::uint32_t, kStrutValues>;
+// A screen's rectangle in the root window's pixels less the bands the struts reserve across it.
+QRect LessStruts(QRect area, const std::vector<Strut>& struts, QSize root);
 
 // Whether the window manager shows the window as iconified (on X, its WM_STATE). Other
 // platforms: true once Qt has minimized it.
