@@ -188,6 +188,19 @@ bool WindowManagerMoves(const QWidget* window) {
   return std::find(actions.begin(), actions.end(), move) != actions.end();
 }
 
+QPoint PlaceOnScreen(const QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !window->isVisible()) return window->geometry().topLeft();
+  const auto cookie = xcb_translate_coordinates(
+      connection, static_cast<xcb_window_t>(window->winId()), Root(connection), 0, 0);
+  ReplyPtr<xcb_translate_coordinates_reply_t> reply(
+      xcb_translate_coordinates_reply(connection, cookie, nullptr));
+  const QScreen* screen = window->screen();
+  if (!reply || screen == nullptr) return window->geometry().topLeft();
+  const QPoint corner = screen->geometry().topLeft();
+  return corner + (QPoint(reply->dst_x, reply->dst_y) - corner) / screen->devicePixelRatio();
+}
+
 bool IsIconified(const QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return window->isMinimized();

@@ -37,6 +37,10 @@ using Strut = std::array<std::uint32_t, kStrutValues>;
 // A screen's rectangle in the root window's pixels less the bands the struts reserve across it.
 QRect LessStruts(QRect area, const std::vector<Strut>& struts, QSize root);
 
+// Where a top-level window stands on the screen, in Qt's coordinates, asked of the window system:
+// inside a compositor's own frame (XWayland under weston) Qt knows only its place in that frame.
+QPoint PlaceOnScreen(const QWidget* window);
+
 // Whether the window manager shows the window as iconified (on X, its WM_STATE). Other
 // platforms: true once Qt has minimized it.
 bool IsIconified(const QWidget* window);

@@ -26,7 +26,7 @@ QPoint PlatformOrigin(const QWidget* widget) {
 
 // The platform's rectangle of a widget: lower-left corner, y up.
 QRect PlatformGeometry(const QWidget* widget) {
-  const QRect g = widget->geometry();
+  const QRect g(widget->isWindow() ? PlaceOnScreen(widget) : widget->pos(), widget->size());
   const QPoint origin = PlatformOrigin(widget);
   return {g.x() - origin.x(), origin.y() - (g.y() + g.height()), g.width(), g.height()};
 }
