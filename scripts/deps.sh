@@ -11,7 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(clang libclang-rt-14-dev lintian python3-xdg appstream crudini acl attr strace fuse3 libfuse3-dev
-    i3-wm xfwm4 dbus-daemon)
+    i3-wm xfwm4 dbus-daemon weston sway xwayland)
 fi
 
 missing=()
