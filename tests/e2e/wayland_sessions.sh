@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Wayland sessions through XWayland, headless: under weston a resize request leaves the frame
-# 260 x 111; sway (run as an unprivileged user) floats it at 260 x 111 instead of tiling it.
+# Wayland sessions through XWayland: under headless weston a resize request leaves the frame
+# 260 x 111; under weston in a window of an X server (there it has a keyboard and a mouse) Save Now
+# records the frame's place on weston's screen, not its place inside weston's own frame; sway
+# (headless, run as an unprivileged user) floats the frame at 260 x 111 instead of tiling it.
 set -euo pipefail
 program=$(readlink -f "$1")
 . "$(dirname "$0")/lib.bash"
@@ -41,6 +43,43 @@ weston_session() {
   wait "$pid" || true
   pid=
   stop_wm
+}
+
+# Weston's output of 1024 x 768 at the top-left of a larger X screen, so that the pointer can
+# come into it from outside as a mouse does.
+weston_nested_session() {
+  local x y h saved_x saved_y
+  start_xvfb -screen 0 1400x1000x24 -noreset
+  local outer=$DISPLAY
+  export XDG_RUNTIME_DIR=$work/nested-run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=x11-backend.so --width=1024 --height=768 --use-pixman --xwayland \
+    --socket=zyl-nested --idle-time=0 --log="$work/nested.log" &
+  wm_pid=$!
+  wait_for_line "$work/nested.log" 'xserver listening on display' || fail "nested weston did not start"
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/nested.log")
+  printf '[Zyloran]\nAboutActive:=0\\0\n' >ZYLORAN.INI
+  start_program
+  sleep 1
+  read -r x y _ h < <(geometry "$frame")
+  DISPLAY=$outer xdotool mousemove 1300 900
+  sleep 0.3
+  DISPLAY=$outer xdotool mousemove $((x + 100)) $((y + 80))
+  sleep 0.3
+  DISPLAY=$outer xdotool click 1
+  sleep 0.5
+  DISPLAY=$outer xdotool key alt+s
+  sleep 1
+  saved_x=$(sed -n 's/^XPosition=//p' ZYLORAN.INI)
+  saved_y=$(sed -n 's/^YPosition=//p' ZYLORAN.INI)
+  [[ "$saved_x" == "$x" && "$saved_y" == $((768 - y - h)) ]] ||
+    fail "weston: the frame at $x, $y on the screen saved XPosition=$saved_x YPosition=$saved_y"
+  echo "weston: Save Now records the frame's place on the screen, $saved_x, $saved_y"
+  kill "$pid"
+  wait "$pid" || true
+  pid=
+  stop_wm
+  stop_x
 }
 
 # Sway will not run as root: there it runs as nobody, the program with it.
@@ -89,4 +128,5 @@ sys.exit(0 if found == (True, 260, 111) else 1)' <<<"$tree" >"$home/found" ||
 }
 
 weston_session
+weston_nested_session
 sway_session
