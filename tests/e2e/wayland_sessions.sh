@@ -82,17 +82,22 @@ weston_nested_session() {
   stop_x
 }
 
-# Sway will not run as root: there it runs as nobody, the program with it.
+# Sway will not run as root: there it runs as nobody, the program with it (a copy, since the
+# build tree may lie where nobody cannot read).
 sway_session() {
-  local as_user=() home=$work/sway tree
+  local as_user=() home=$work/sway tree run_program=$program
   ((EUID != 0)) || as_user=(runuser -u nobody --)
   mkdir -m 777 "$home" "$home/run"
+  if ((EUID == 0)); then
+    run_program=$home/zyloran
+    install -m 755 "$program" "$run_program"
+  fi
   ((EUID != 0)) || chown nobody "$home/run"
   chmod 700 "$home/run"
   printf '[Zyloran]\nAboutActive:=0\\0\n' >"$home/ZYLORAN.INI"
   chmod 666 "$home/ZYLORAN.INI"
   printf 'xwayland enable\nexec sh -c "cd %s && HOME=%s QT_QPA_PLATFORM=xcb %s"\n' \
-    "$home" "$home" "$program" >"$home/config"
+    "$home" "$home" "$run_program" >"$home/config"
   "${as_user[@]}" env -i PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
     WLR_RENDERER=pixman XDG_RUNTIME_DIR="$home/run" sway -c "$home/config" >"$home/sway.log" 2>&1 &
   wm_pid=$!
