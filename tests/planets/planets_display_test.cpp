@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/state.h"
@@ -87,7 +88,9 @@ TEST_P(SquareFillTest, FrameFillsExactlyTheSquare) {
 }
 
 // 101 has 32 x 32 frames, 170 has 64 x 64 frames of 256 colours.
-INSTANTIATE_TEST_SUITE_P(Sizes, SquareFillTest, ::testing::Values(101, 170));
+INSTANTIATE_TEST_SUITE_P(Sizes, SquareFillTest, ::testing::Values(101, 170), [](const auto& info) {
+  return std::string(info.param == 101 ? "Frames32By32" : "Frames64By64Of256Colours");
+});
 
 TEST_F(PlanetsDisplayTest, ClockwiseShowsFramesOneTwoThreeAndCounterclockwiseThreeTwoOne) {
   const LONG planet = 140;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/dos.h"
@@ -87,7 +88,9 @@ TEST_P(RunFlushTest, ARunsDrawingReachesTheScreenWhenTheRunIsWhole) {
   EXPECT_EQ(Shown(35, 15), kYellow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spaces, RunFlushTest, ::testing::Values(0U, 1U));
+INSTANTIATE_TEST_SUITE_P(Spaces, RunFlushTest, ::testing::Values(0U, 1U), [](const auto& info) {
+  return std::string(info.param == 0 ? "PsReleased" : "PsKept");
+});
 
 // A tick wakes the window thread once, whether the run it starts ends while the window thread
 // sleeps (the run puts its drawing on screen itself) or while it is still awake (the window

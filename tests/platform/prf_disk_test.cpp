@@ -255,7 +255,17 @@ TEST_P(FailedInPlace, PutsTheOldBytesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedInPlace,
                          testing::Values(ProfileWriteFault::kWrite, ProfileWriteFault::kFsync,
-                                         ProfileWriteFault::kClose));
+                                         ProfileWriteFault::kClose),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case ProfileWriteFault::kWrite:
+                               return std::string("WriteFails");
+                             case ProfileWriteFault::kFsync:
+                               return std::string("SyncFails");
+                             default:
+                               return std::string("CloseFails");
+                           }
+                         });
 
 TEST_F(ProfileOnDisk, DanglingLinkGetsItsTargetInTheTargetsDirectory) {
   fs::create_directory(temp_.path() / "dotfiles");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ids.h"
 #include "platform/resources.h"
 
 namespace {
@@ -15,7 +16,19 @@ using zyl::res::DialogTemplate;
 
 // Not the start-up status dialog: the box of its "Status:" label reaches under the status line,
 // though the label's text ends well before it.
-constexpr ULONG kDialogIds[] = {15001, 15016, 15023, 15002, 15017, 15018, 15019};
+struct DialogRow {
+  const char* name;
+  ULONG id;
+};
+constexpr DialogRow kDialogs[] = {
+    {"FirstPlanetPage", IDD_PLANETS1},
+    {"SecondPlanetPage", IDD_PLANETS2},
+    {"ThirdPlanetPage", IDD_PLANETS3},
+    {"Alarm", IDD_ALARM},
+    {"About", IDD_ABOUT},
+    {"SwapPath", IDD_SWAP_PATH},
+    {"MaxDrive", IDD_MAX_DRIVE},
+};
 // A drop-down list's height includes its list, which opens over what lies below it.
 constexpr SHORT kClosedDropDownHeight = 12;
 
@@ -52,10 +65,10 @@ std::string Name(const DialogControl& control) {
   return std::to_string(control.id) + " \"" + (control.text != nullptr ? control.text : "") + "\"";
 }
 
-class DialogLayoutTest : public ::testing::TestWithParam<ULONG> {};
+class DialogLayoutTest : public ::testing::TestWithParam<DialogRow> {};
 
 TEST_P(DialogLayoutTest, ControlsLieInsideAndDoNotCoverEachOther) {
-  const DialogTemplate* dialog = zyl::res::FindDialog(GetParam());
+  const DialogTemplate* dialog = zyl::res::FindDialog(GetParam().id);
   ASSERT_NE(dialog, nullptr);
   std::vector<const DialogControl*> shown;
   for (const DialogControl& control : dialog->controls) {
@@ -74,7 +87,7 @@ TEST_P(DialogLayoutTest, ControlsLieInsideAndDoNotCoverEachOther) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::ValuesIn(kDialogIds),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayoutTest, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
