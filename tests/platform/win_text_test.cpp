@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/nls/qt_text.h"
 #include "platform/win.h"
 #include "platform/win/window_object.h"
 #include "win_fixture.h"
@@ -43,12 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadStringTest, ::testing::ValuesIn(kStrings),
 TEST(Cp437Test, EveryByteSurvivesTheWayToUnicodeAndBack) {
   std::string all;
   for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
-  QString unicode = zyl::win::FromCp437(all);
+  QString unicode = zyl::nls::FromCp437(all);
   ASSERT_EQ(unicode.size(), 255);
-  EXPECT_EQ(zyl::win::ToCp437(unicode), all);
-  EXPECT_EQ(zyl::win::FromCp437("\xCD\xCD"), QString::fromUtf8("══"));
-  EXPECT_EQ(zyl::win::FromCp437("\x81\xE1\xFA"), QString::fromUtf8("üß·"));
-  EXPECT_EQ(zyl::win::ToCp437(QString::fromUtf8("€")), "?");
+  EXPECT_EQ(zyl::nls::ToCp437(unicode), all);
+  EXPECT_EQ(zyl::nls::FromCp437("\xCD\xCD"), QString::fromUtf8("══"));
+  EXPECT_EQ(zyl::nls::FromCp437("\x81\xE1\xFA"), QString::fromUtf8("üß·"));
+  EXPECT_EQ(zyl::nls::ToCp437(QString::fromUtf8("€")), "?");
 }
 
 struct FontCase {

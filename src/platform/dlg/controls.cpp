@@ -20,6 +20,7 @@
 #include "platform/dlg.h"
 #include "platform/dlg/dialog_parts.h"
 #include "platform/gpi/bitmap_file.h"
+#include "platform/nls/qt_text.h"
 #include "platform/win.h"
 
 namespace zyl::dlg {
@@ -114,11 +115,11 @@ class GroupBoxWidget : public QWidget {
   QString title_;
 };
 
-QString Cp437(const char* text) { return win::FromCp437(text != nullptr ? text : ""); }
+QString Cp437(const char* text) { return nls::FromCp437(text != nullptr ? text : ""); }
 
 // "~" marks the mnemonic; a literal "&" must not become one.
 QString MnemonicText(std::string_view cp437) {
-  QString text = win::FromCp437(cp437);
+  QString text = nls::FromCp437(cp437);
   text.replace('&', "&&");
   text.replace('~', '&');
   return text;
@@ -391,7 +392,7 @@ ControlObject::ControlObject(const DialogControl& control, QWidget* widget,
 BOOL ControlObject::SetText(std::string_view cp437) {
   text_ = std::string(cp437);
   if (widget_.isNull()) return FALSE;
-  const QString text = win::FromCp437(text_);
+  const QString text = nls::FromCp437(text_);
   if (auto* label = qobject_cast<QLabel*>(widget_)) {
     label->setText(text);
   } else if (auto* entry = qobject_cast<QLineEdit*>(widget_)) {
@@ -412,8 +413,8 @@ BOOL ControlObject::SetText(std::string_view cp437) {
 
 std::string ControlObject::Text() const {
   if (widget_.isNull()) return text_;
-  if (auto* entry = qobject_cast<QLineEdit*>(widget_)) return win::ToCp437(entry->text());
-  if (auto* list = qobject_cast<QComboBox*>(widget_)) return win::ToCp437(list->currentText());
+  if (auto* entry = qobject_cast<QLineEdit*>(widget_)) return nls::ToCp437(entry->text());
+  if (auto* list = qobject_cast<QComboBox*>(widget_)) return nls::ToCp437(list->currentText());
   return text_;
 }
 
@@ -455,7 +456,7 @@ MRESULT ControlObject::InsertItem(SHORT index, const char* cp437) {
   const QString entry = list->currentText();
   const int at =
       index == LIT_END || index > list->count() ? list->count() : std::max<int>(index, 0);
-  list->insertItem(at, win::FromCp437(cp437));
+  list->insertItem(at, nls::FromCp437(cp437));
   list->setEditText(entry);
   return MRFROMLONG(static_cast<std::uintptr_t>(at));
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/dlg/dialog_parts.h"
+#include "platform/nls/qt_text.h"
 #include "platform/testing/dlg_seams.h"
 #include "platform/win.h"
 #include "platform/win/window_object.h"
@@ -82,7 +83,7 @@ void TypeKey(HWND hwndDlg, int qtKey, const char* text) {
   QWidget* window = dialog ? dialog->Widget() : nullptr;
   if (window == nullptr) return;
   QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
-  const QString keyText = text != nullptr ? win::FromCp437(text) : QString();
+  const QString keyText = text != nullptr ? nls::FromCp437(text) : QString();
   QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, keyText);
   QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, keyText);
   QApplication::sendEvent(target, &press);

@@ -10,6 +10,7 @@
 
 #include "platform/gpi.h"
 #include "platform/gpi/presentation_space.h"
+#include "platform/nls/qt_text.h"
 #include "platform/win/window_object.h"
 
 namespace zyl::gpi {
@@ -182,7 +183,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, POINTL
       (lCount2 > 0 && aptlPoints == nullptr)) {
     return FALSE;
   }
-  const QString text = zyl::win::FromCp437(
+  const QString text = zyl::nls::FromCp437(
       std::string_view(pchString, strnlen(pchString, static_cast<std::size_t>(lCount1))));
   auto& cache = zyl::gpi::Glyphs();
   LONG advance = 0;
@@ -200,7 +201,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCCH pchStri
   if (!ps || pptlPoint == nullptr || pchString == nullptr || lCount < 0) {
     return zyl::gpi::GPI_ERROR;
   }
-  QString text = zyl::win::FromCp437(
+  QString text = zyl::nls::FromCp437(
       std::string_view(pchString, strnlen(pchString, static_cast<std::size_t>(lCount))));
   auto& cache = zyl::gpi::Glyphs();
   const std::vector<const zyl::gpi::Glyph*> glyphs = cache.GlyphsOf(text);

@@ -8,6 +8,7 @@
 
 #include "platform/help.h"
 #include "platform/help/help_instance.h"
+#include "platform/nls/qt_text.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 
@@ -235,7 +236,7 @@ HWND WinCreateHelpInstance(HAB /*hab*/, HELPINIT* phinitHMInitStructure) {
   ULONG returnCode = zyl::help::ReturnCodeOf(loaded.error);
   if (returnCode == 0 && table.empty()) returnCode = HMERR_LOAD_HELP_TABLE;
   const QString title =
-      init.pszHelpWindowTitle != nullptr ? zyl::win::FromCp437(init.pszHelpWindowTitle) : QString();
+      init.pszHelpWindowTitle != nullptr ? zyl::nls::FromCp437(init.pszHelpWindowTitle) : QString();
   init.ulReturnCode = returnCode;
   return zyl::win::Register(
       std::make_shared<zyl::help::HelpInstance>(std::move(loaded.file), returnCode, table, title));

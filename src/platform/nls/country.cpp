@@ -9,7 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/nls.h"
-#include "platform/win/window_object.h"
+#include "platform/nls/qt_text.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ char SeparatorOf(const QString& between, char fallback) {
   const auto visible =
       std::find_if(between.begin(), between.end(), [](QChar c) { return !c.isSpace(); });
   if (visible == between.end() || visible->isLetterOrNumber()) return fallback;
-  const std::string cp437 = zyl::win::ToCp437(QString(*visible));
-  if (cp437.size() != 1 || zyl::win::FromCp437(cp437) != QString(*visible)) return fallback;
+  const std::string cp437 = zyl::nls::ToCp437(QString(*visible));
+  if (cp437.size() != 1 || zyl::nls::FromCp437(cp437) != QString(*visible)) return fallback;
   return cp437[0];
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/nls/qt_text.h"
 #include "platform/win.h"
 #include "platform/win/desktop.h"
 #include "platform/win/frame.h"
@@ -124,7 +125,7 @@ USHORT VirtualKeyOf(int qtKey) {
 USHORT CharacterOf(const QKeyEvent* event) {
   QString text = event->text();
   if (!text.isEmpty() && text.at(0).isPrint()) {
-    std::string cp437 = ToCp437(text.left(1));
+    std::string cp437 = nls::ToCp437(text.left(1));
     return static_cast<unsigned char>(cp437.at(0));
   }
   int key = event->key();

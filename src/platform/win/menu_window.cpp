@@ -14,6 +14,7 @@
 #include <QStyleOptionMenuItem>
 #include <vector>
 
+#include "platform/nls/qt_text.h"
 #include "platform/win.h"
 #include "platform/win/frame.h"
 #include "platform/win/frame_widgets.h"
@@ -27,7 +28,7 @@ constexpr int kTopLevel = 1;
 
 // "~" marks the mnemonic; Qt marks it with "&" and needs "&&" for a plain ampersand.
 QString MenuText(const char* cp437) {
-  QString text = FromCp437(cp437 != nullptr ? cp437 : "");
+  QString text = nls::FromCp437(cp437 != nullptr ? cp437 : "");
   text.replace(QLatin1Char('&'), QLatin1String("&&"));
   text.replace(QLatin1Char('~'), QLatin1Char('&'));
   return text;

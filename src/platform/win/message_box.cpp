@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/nls/qt_text.h"
 #include "platform/testing/win_seams.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
@@ -63,9 +64,9 @@ void KeepTitleWhole(QMessageBox& box) {
 ULONG ShowRealBox(const testing::MessageBoxCall& call) {
   QWidget* owner = WidgetOf(call.owner);
   QMessageBox box(owner != nullptr ? owner->window() : nullptr);
-  box.setWindowTitle(FromCp437(call.title));
+  box.setWindowTitle(nls::FromCp437(call.title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(FromCp437(call.text));
+  box.setText(nls::FromCp437(call.text));
   box.setIcon(IconOf(call.style));
   box.setStandardButtons(QMessageBox::Ok);
   KeepTitleWhole(box);

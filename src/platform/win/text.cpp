@@ -1,4 +1,4 @@
-// Fonts by presentation-parameter text, code page 437, and the desktop's height.
+// Fonts by presentation-parameter text and the desktop's height.
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,7 +8,6 @@
 #include <charconv>
 #include <string>
 
-#include "platform/nls/code_page.h"
 #include "platform/win/desktop.h"
 #include "platform/win/window_object.h"
 
@@ -45,23 +44,6 @@ QFont FontFromName(std::string_view pointsDotFace) {
   font.setFamilies(families);
   font.setPointSize(points > 0 ? points : kDefaultPoints);
   return font;
-}
-
-QString FromCp437(std::string_view text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
-  for (char c : text) {
-    const char32_t character = zyl::nls::UnicodeOfCp437(static_cast<unsigned char>(c));
-    result.append(QChar(static_cast<char16_t>(character)));
-  }
-  return result;
-}
-
-std::string ToCp437(const QString& text) {
-  std::string result;
-  result.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) result.push_back(zyl::nls::Cp437OfUnicode(c.unicode()));
-  return result;
 }
 
 QPoint DesktopOrigin() {

@@ -13,7 +13,6 @@
 
 class QWidget;
 class QFont;
-class QString;
 class QPoint;
 
 namespace zyl::win {
@@ -108,10 +107,6 @@ void RunModalLoop(const std::function<bool()>& done);
 
 // Fonts by presentation-parameter text ("8.Helv", "12.Tms Rmn", "10.System Proportional").
 QFont FontFromName(std::string_view pointsDotFace);
-
-// Code page 437 where the program's texts meet Qt.
-QString FromCp437(std::string_view text);
-std::string ToCp437(const QString& text);
 
 // Desktop coordinates have their origin at the lower-left corner of the primary screen's work
 // area (the screen less the desktop's panels), y up. In Qt's global coordinates that corner is

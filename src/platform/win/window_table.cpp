@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/nls/qt_text.h"
 #include "platform/prf/write_batch.h"
 #include "platform/win.h"
 #include "platform/win/layer.h"
@@ -51,7 +52,7 @@ MRESULT WindowObject::DefaultProc(ULONG, MPARAM, MPARAM) { return nullptr; }
 
 BOOL WindowObject::SetText(std::string_view cp437) {
   text_ = std::string(cp437);
-  if (QWidget* widget = Widget()) widget->setWindowTitle(FromCp437(text_));
+  if (QWidget* widget = Widget()) widget->setWindowTitle(nls::FromCp437(text_));
   return TRUE;
 }
 
