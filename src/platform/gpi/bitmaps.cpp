@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/handles.h"
 #include "platform/gpi.h"
 #include "platform/gpi/bitmap_file.h"
 #include "platform/gpi/presentation_space.h"
 #include "platform/resources.h"
-#include "platform/win/layer.h"
 
 namespace zyl::gpi {
 namespace {
@@ -296,7 +296,7 @@ using zyl::gpi::PsCall;
 
 HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PVOID, HDC) {
   if (lType != OD_MEMORY) return NULLHANDLE;
-  HDC hdc = zyl::win::NewHandle();
+  HDC hdc = zyl::base::NewHandle();
   std::lock_guard lock(zyl::gpi::tableMutex);
   zyl::gpi::memoryContexts.insert(hdc);
   return hdc;
@@ -332,7 +332,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE, ULONG idBitmap, LONG, LONG) {
   if (file == nullptr) return NULLHANDLE;
   auto bitmap = zyl::gpi::DecodeOnce(*file);
   if (!bitmap) return NULLHANDLE;
-  HBITMAP hbm = zyl::win::NewHandle();
+  HBITMAP hbm = zyl::base::NewHandle();
   std::lock_guard lock(zyl::gpi::tableMutex);
   zyl::gpi::bitmaps.emplace(hbm, std::move(bitmap));
   return hbm;

@@ -11,7 +11,6 @@
 #include "platform/gpi.h"
 #include "platform/gpi/presentation_space.h"
 #include "platform/nls/qt_text.h"
-#include "platform/win/window_object.h"
 
 namespace zyl::gpi {
 namespace {

@@ -9,10 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/win_seams.h"
-#include "platform/win.h"
-#include "platform/win/layer.h"
-#include "platform/win/window_object.h"
+#include "platform/base/handles.h"
+#include "platform/gpi/window_thread.h"
 
 namespace zyl::gpi {
 namespace {
@@ -50,10 +48,6 @@ std::shared_ptr<PresentationSpace> FindPs(HPS hps) {
   return it == psTable().spaces.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<SurfaceWindow> SurfaceWindowOf(HWND hwnd) {
-  return std::dynamic_pointer_cast<SurfaceWindow>(win::Find(hwnd));
-}
-
 // The window PSs the calling thread drew through in this run.
 std::vector<std::weak_ptr<PresentationSpace>>& RunSpaces() {
   thread_local std::vector<std::weak_ptr<PresentationSpace>> spaces;
@@ -80,7 +74,7 @@ PsCall::PsCall(HPS hps) : ps_(FindPs(hps)) {
 }
 
 HPS AddPresentationSpace(std::shared_ptr<PresentationSpace> ps) {
-  HPS hps = win::NewHandle();
+  HPS hps = base::NewHandle();
   std::lock_guard lock(psTable().mutex);
   psTable().spaces.emplace(hps, std::move(ps));
   return hps;
@@ -142,7 +136,7 @@ QRect SurfaceCall::ToImage(int x0, int y0, int x1, int y1) const {
 
 void MarkDrawn(const PsCall& ps, const QRect& imageRect) {
   if (imageRect.isEmpty() || !ps->surface) return;
-  if (win::IsWindowThread()) {
+  if (OnWindowThread()) {
     HandOver(ps->surface, QRegion(imageRect));
     return;
   }
@@ -187,43 +181,3 @@ bool IsKnownColor(LONG color) {
 }
 
 }  // namespace zyl::gpi
-
-using zyl::gpi::PsCall;
-using zyl::gpi::SurfaceCall;
-
-HPS WinGetPS(HWND hwnd) {
-  auto window = zyl::gpi::SurfaceWindowOf(hwnd);
-  if (!window) return NULLHANDLE;
-  auto ps = std::make_shared<zyl::gpi::PresentationSpace>();
-  ps->surface = window->WindowSurface();
-  ps->clientOnly = window->ClientOnly();
-  return zyl::gpi::AddPresentationSpace(std::move(ps));
-}
-
-BOOL WinReleasePS(HPS hps) {
-  auto ps = zyl::gpi::EndPresentationSpace(hps);
-  return ps && ps->surface ? TRUE : FALSE;
-}
-
-HPS WinBeginPaint(HWND hwnd, HPS, RECTL* prclPaint) {
-  HPS hps = WinGetPS(hwnd);
-  if (hps != NULLHANDLE && prclPaint != nullptr) WinQueryWindowRect(hwnd, prclPaint);
-  return hps;
-}
-
-BOOL WinEndPaint(HPS hps) { return WinReleasePS(hps); }
-
-BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
-  PsCall ps(hps);
-  if (!ps || prcl == nullptr || !zyl::gpi::IsKnownColor(lColor)) return FALSE;
-  QRect drawn;
-  {
-    SurfaceCall call(*ps);
-    if (!call) return FALSE;
-    if (prcl->xRight <= prcl->xLeft || prcl->yTop <= prcl->yBottom) return TRUE;
-    drawn = call.ToImage(prcl->xLeft, prcl->yBottom, prcl->xRight - 1, prcl->yTop - 1);
-    zyl::gpi::FillImageRect(*call.target().image, drawn, zyl::gpi::RgbOfColor(lColor));
-  }
-  zyl::gpi::MarkDrawn(ps, drawn);
-  return TRUE;
-}

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gpi/presentation_space.h"
-#include "platform/win/window_object.h"
+#include "platform/gpi/window_thread.h"
 
 namespace zyl::gpi {
 namespace {
@@ -229,7 +229,7 @@ void Flush(const std::shared_ptr<Surface>& surface) {
 }
 
 void PostFlush(const std::shared_ptr<Surface>& surface) {
-  win::RunOnWindowThread([surface] { Flush(surface); }, false);
+  PostToWindowThread([surface] { Flush(surface); });
 }
 
 // With the screen lock, from a run or from the window thread before it sleeps: the straight
@@ -248,7 +248,7 @@ void FlushFromRun(const std::shared_ptr<Surface>& surface) {
 std::shared_ptr<Surface> NewSurface(QWidget* widget) {
   auto surface = std::make_shared<Surface>();
   surface->widget = widget;
-  if (widget != nullptr && win::IsWindowThread()) {
+  if (widget != nullptr && OnWindowThread()) {
     surface->watch = std::make_unique<WindowWatch>(widget, &surface->facts);
   }
   return surface;
@@ -294,7 +294,7 @@ void ShowRunDrawing() {
   std::vector<std::shared_ptr<Surface>> surfaces;
   surfaces.swap(RunSurfaces());
   for (const auto& surface : surfaces) {
-    if (!win::DoWithScreen([surface] { FlushFromRun(surface); })) PostFlush(surface);
+    if (!DoWithScreen([surface] { FlushFromRun(surface); })) PostFlush(surface);
   }
 }
 

@@ -6,15 +6,18 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/handles.h"
 #include "platform/types.h"
 
 class QWidget;
 
 namespace zyl::win {
 
-// One counter for every kind of handle, so that a handle is never reused or confused with
-// another kind; starts above the special window values.
-LHANDLE NewHandle();
+// The layer's one handle counter.
+using base::NewHandle;
+
+// Gives the graphics service its way to the window thread (WinInitialize).
+void LetDrawingReachTheWindowThread();
 
 struct PostedMessage {
   HWND hwnd;

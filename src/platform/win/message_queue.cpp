@@ -376,6 +376,7 @@ HAB WinInitialize(ULONG) {
   if (ShouldFail("WinInitialize") || !zyl::win::EnsureApplication()) return NULLHANDLE;
   if (zyl::win::CurrentWaker() == nullptr) zyl::win::theWaker.store(new zyl::win::Waker);
   zyl::dos::SetRunHooks(&zyl::win::kDrawingRunHooks);
+  zyl::win::LetDrawingReachTheWindowThread();
   if (zyl::win::IsWindowThread()) zyl::win::HoldScreenWhileAwake();
   zyl::win::SetClosing(false);
   HAB hab = zyl::win::NewHandle();

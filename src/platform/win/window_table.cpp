@@ -3,7 +3,6 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -16,10 +15,7 @@
 namespace zyl::win {
 namespace {
 
-constexpr LHANDLE kFirstHandle = 0x100;
 constexpr const char* kHwndProperty = "zylHwnd";
-
-std::atomic<LHANDLE> nextHandle{kFirstHandle};
 
 struct Table {
   std::mutex mutex;
@@ -45,8 +41,6 @@ void Unregister(HWND hwnd) {
 }
 
 }  // namespace
-
-LHANDLE NewHandle() { return nextHandle.fetch_add(1, std::memory_order_relaxed); }
 
 MRESULT WindowObject::DefaultProc(ULONG, MPARAM, MPARAM) { return nullptr; }
 
