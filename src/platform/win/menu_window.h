@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 #include <map>
 #include <memory>
 
