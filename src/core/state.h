@@ -81,11 +81,16 @@ extern BOOL PointerOn;
 constexpr SHORT NumOfPointers = 5;
 extern HPOINTER PlanetPointer;
 extern HPOINTER WaitPointer;
+// Least clock time of one step of the start-up status dialog, so it stays readable; tests set 0.
+extern int StatusStepMinimumMs;
 
 // ---- planet display
 extern BOOL PlanetsOn;
 extern Atomic<LONG> CurPlanet;
 extern Atomic<SHORT> OldPlanet;
+// The planet current when "~More Planets" was pressed on page 1 and on page 2.
+extern SHORT OldPlanet2;
+extern SHORT OldPlanet3;
 constexpr LONG NumberofPlanets = 75;
 constexpr LONG MinPlanetNum = 101;
 constexpr LONG MaxPlanetNum = MinPlanetNum + NumberofPlanets - 1;

@@ -7,9 +7,6 @@
 #include "platform/dlg.h"
 #include "platform/win.h"
 
-SHORT OldPlanet2 = 0;
-SHORT OldPlanet3 = 0;
-
 namespace {
 
 struct NextPage {

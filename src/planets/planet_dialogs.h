@@ -6,7 +6,3 @@
 MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT SettingsDlgProc2(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT SettingsDlgProc3(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// The planet current when "~More Planets" was pressed on page 1 and on page 2.
-extern SHORT OldPlanet2;
-extern SHORT OldPlanet3;

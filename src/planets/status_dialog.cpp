@@ -12,8 +12,6 @@
 #include "platform/dlg.h"
 #include "platform/win.h"
 
-int StatusStepMinimumMs = 40;
-
 namespace {
 
 constexpr SHORT kProgressSteps = 26;
