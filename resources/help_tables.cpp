@@ -18,7 +18,7 @@ constexpr std::array<HelpTableEntry, 5> kHelpTable{{
 
 // The main window's items are its menu commands; 6160 to 6164, 6180 to 6182, 6187 and 6199
 // name no command of the menu and keep their numbers.
-constexpr std::array<HelpSubtableEntry, 60> kMainWindowItems{{
+constexpr auto kMainWindowItems = std::to_array<HelpSubtableEntry>({
     {IDM_SET, 11100},
     {IDM_ALARMS, 11101},
     {IDM_ALARMS_ACTIVE, 11102},
@@ -79,7 +79,7 @@ constexpr std::array<HelpSubtableEntry, 60> kMainWindowItems{{
     {IDM_KEYS_HELP, 11404},
     {IDM_HELP_INDEX, 11405},
     {IDM_PRODUCT_INFO, 11406},
-}};
+});
 
 constexpr std::array<HelpSubtableEntry, 2> kAboutItems{
     {{ID_ABOUT_INTERNET_INFO, PANEL_INTERNET_INFO}, {1, 11001}}};

@@ -1,6 +1,7 @@
 // Menu commands and the check marks that mirror the state.
 #include "shell/menu.h"
 
+#include <algorithm>
 #include <array>
 
 #include "clock/alarm_dialog.h"
@@ -241,6 +242,9 @@ void ShowProductInformation(USHORT) {
   InvalidateClient();
 }
 
+// "~All" has no command: it keeps the mark it starts with.
+void KeepTheMark(USHORT) {}
+
 using CommandHandler = void (*)(USHORT command);
 using HelpHandler = void (*)(MPARAM mp2);
 
@@ -276,6 +280,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {IDM_STARS_TYPE2, ChooseStarType},
     {IDM_STARS_TYPE3, ChooseStarType},
     {IDM_UNHIDE_ON_EXIT, ToggleUnhideOnExit},
+    {IDM_HIDE_ALL, KeepTheMark},
     {IDM_STARTUP_DIALOG, ToggleStartupDialog},
     {IDM_FONT_DEFAULT, ChooseFont},
     {IDM_FONT_ZYLORAN, ChooseFont},
@@ -296,6 +301,18 @@ constexpr auto kHelpCommands = std::to_array<HelpCommand>({
     {IDM_KEYS_HELP, HelpKeys},
     {IDM_HELP_INDEX, HelpIndex},
 });
+
+const Command* FindCommand(USHORT id) {
+  const auto* entry = std::find_if(kCommands.begin(), kCommands.end(),
+                                   [id](const Command& command) { return command.id == id; });
+  return entry != kCommands.end() ? entry : nullptr;
+}
+
+const HelpCommand* FindHelpCommand(USHORT id) {
+  const auto* entry = std::find_if(kHelpCommands.begin(), kHelpCommands.end(),
+                                   [id](const HelpCommand& command) { return command.id == id; });
+  return entry != kHelpCommands.end() ? entry : nullptr;
+}
 
 // ---- InitMenu's groups
 
@@ -337,18 +354,15 @@ USHORT StarsMarkFromState() {
 }  // namespace
 
 void HandleMenuCommand(USHORT command, MPARAM mp2) {
-  for (const Command& entry : kCommands) {
-    if (entry.id == command) {
-      entry.handler(command);
-      return;
-    }
+  if (const Command* entry = FindCommand(command)) {
+    entry->handler(command);
+  } else if (const HelpCommand* help = FindHelpCommand(command)) {
+    help->handler(mp2);
   }
-  for (const HelpCommand& entry : kHelpCommands) {
-    if (entry.id == command) {
-      entry.handler(mp2);
-      return;
-    }
-  }
+}
+
+bool HasMenuCommand(USHORT command) {
+  return FindCommand(command) != nullptr || FindHelpCommand(command) != nullptr;
 }
 
 void CheckMenuItem(HWND hwnd, LONG sMenuItem, BOOL fEnable) {

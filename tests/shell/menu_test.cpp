@@ -5,9 +5,11 @@
 #include <array>
 #include <filesystem>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "platform/prf.h"
+#include "platform/resources.h"
 #include "shell/main_window_fixture.h"
 #include "temp_dir.h"
 
@@ -458,6 +460,31 @@ TEST_F(MainWindowTest, ExitClosesTheClient) {
   Command(IDM_EXIT);
   zyl::testing::PumpMessages();
   EXPECT_EQ(hpsPlanet.load(), NULLHANDLE);
+}
+
+// The menu's items, their commands and their help panels are three tables; each item has its
+// row in the other two.
+std::span<const zyl::res::HelpSubtableEntry> MainWindowHelpItems() {
+  for (const zyl::res::HelpTableEntry& window : zyl::res::FindHelpTable(ID_HELP_TABLE)) {
+    if (window.window == ID_FRAME_RESOURCES) return zyl::res::FindHelpSubtable(window.subtable);
+  }
+  return {};
+}
+
+TEST(MenuTablesTest, EveryItemHasACommandAndAHelpPanel) {
+  const zyl::res::Menu* menu = zyl::res::FindMenu(ID_FRAME_RESOURCES);
+  ASSERT_NE(menu, nullptr);
+  const auto helpItems = MainWindowHelpItems();
+  ASSERT_FALSE(helpItems.empty());
+  for (const zyl::res::MenuItem& item : menu->items) {
+    if ((item.style & MIS_SEPARATOR) != 0) continue;
+    if ((item.style & MIS_SUBMENU) == 0) {
+      EXPECT_TRUE(HasMenuCommand(item.id)) << item.text << " (" << item.id << ") has no command";
+    }
+    EXPECT_TRUE(std::any_of(helpItems.begin(), helpItems.end(),
+                            [&item](const auto& entry) { return entry.item == item.id; }))
+        << item.text << " (" << item.id << ") has no help panel";
+  }
 }
 
 }  // namespace
