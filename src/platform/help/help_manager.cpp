@@ -9,7 +9,7 @@
 #include "platform/help.h"
 #include "platform/help/help_instance.h"
 #include "platform/nls/qt_text.h"
-#include "platform/testing/win_seams.h"
+#include "platform/testing/failures.h"
 #include "platform/win.h"
 
 namespace zyl::help {

@@ -28,7 +28,7 @@
 #include "platform/prf/profile_file.h"
 #include "platform/prf/profile_store.h"
 #include "platform/prf/write_batch.h"
-#include "platform/testing/win_seams.h"
+#include "platform/testing/failures.h"
 
 namespace {
 

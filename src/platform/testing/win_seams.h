@@ -4,19 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
+#include "platform/testing/failures.h"
 #include "platform/types.h"
 
 namespace zyl::testing {
-
-// The next `times` calls of the named platform call fail as the platform reports failure
-// ("WinInitialize", "WinCreateMsgQueue", "WinRegisterClass", "WinCreateStdWindow",
-// "WinSetWindowPos", "WinStartTimer", "PrfOpenProfile", "PrfCloseProfile", "DosCreateThread",
-// "WinCreateHelpInstance", "WinAssociateHelpInstance" ...). Reset() clears them.
-void FailNextCalls(std::string_view api, int times);
-// Used by the layer: true when the call should fail now (counts one failure down).
-bool ShouldFail(std::string_view api);
 
 struct MessageBoxCall {
   HWND parent;

@@ -1,8 +1,5 @@
 // Test seams of the window manager and graphics.
 #include <QCoreApplication>
-#include <map>
-#include <mutex>
-#include <string>
 
 #include "platform/dos/threads.h"
 #include "platform/gpi/presentation_space.h"
@@ -21,12 +18,6 @@ constexpr int kThreadsIdleWaitMs = 5000;
 constexpr int kPumpRounds = 1000;
 constexpr int kQuietRounds = 3;
 
-std::mutex failureMutex;
-std::map<std::string, int, std::less<>>& failures() {
-  static std::map<std::string, int, std::less<>> f;
-  return f;
-}
-
 bool PumpOnce() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -40,19 +31,6 @@ bool PumpOnce() {
 }
 
 }  // namespace
-
-void FailNextCalls(std::string_view api, int times) {
-  std::lock_guard lock(failureMutex);
-  failures()[std::string(api)] = times;
-}
-
-bool ShouldFail(std::string_view api) {
-  std::lock_guard lock(failureMutex);
-  auto it = failures().find(api);
-  if (it == failures().end() || it->second <= 0) return false;
-  --it->second;
-  return true;
-}
 
 void PumpMessages() {
   if (!win::IsWindowThread()) return;
@@ -80,10 +58,7 @@ LONG ReadPixel(HWND hwnd, LONG x, LONG y) {
 }
 
 void Reset() {
-  {
-    std::lock_guard lock(failureMutex);
-    failures().clear();
-  }
+  ClearFailures();
   SetMessageBoxHandler(nullptr);
   SetDialogHook(nullptr);
   SetControlTextObserver(nullptr);
