@@ -19,11 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using zyl::prf::WriteBatch;
 using zyl::testing::ProfileWriteFault;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using zyl::testing::ReadFile;
 
 bool Holds(const std::string& text, const std::string& line) {
   return text.find(line + "\n") != std::string::npos;

@@ -26,15 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using zyl::prf::WriteBatch;
 using zyl::testing::ProfileWriteFault;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using zyl::testing::ReadFile;
+using zyl::testing::WriteFile;
 
 struct stat StatOf(const fs::path& path) {
   struct stat status {};

@@ -21,15 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using zyl::testing::ProfileWriteFault;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using zyl::testing::ReadFile;
+using zyl::testing::WriteFile;
 
 class ProfileFile : public testing::Test {
  protected:
