@@ -10,11 +10,6 @@ program=$1
 make_scratch
 cd "$work"
 
-fail() {
-  echo "$*"
-  exit 1
-}
-
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 gone() { ! viewable "$1"; }
 state_is_normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }

@@ -10,11 +10,6 @@ program=$1
 make_scratch
 cd "$work"
 
-fail() {
-  echo "$*"
-  exit 1
-}
-
 shot() {  # file: the frame as it is on the screen
   local x y w h
   read -r x y w h < <(geometry "$frame")

@@ -6,6 +6,12 @@ start_x() { start_xvfb -screen 0 1024x768x24 -noreset; }
 
 stop_x() { kill "${xvfb_pid:-}" 2>/dev/null || true; }
 
+# Says what went wrong and ends the test; a script that goes on after a failure has its own.
+fail() {
+  echo "$*"
+  exit 1
+}
+
 # A scratch directory $work, removed at exit after the program ($pid), a window manager ($wm_pid),
 # the desktop and the X server, whichever of them were started.
 make_scratch() {

@@ -8,11 +8,6 @@ program=$1
 start_in_scratch
 border='srgb(64,64,64)'
 
-fail() {
-  echo "$*"
-  exit 1
-}
-
 # The one colour of a band of a picture, or "mixed".
 band_colour() {  # file geometry
   convert "$1" -crop "$2" +repage -format '%k %[pixel:p{0,0}]' info: |

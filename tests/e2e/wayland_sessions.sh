@@ -10,11 +10,6 @@ make_scratch
 chmod 755 "$work"
 cd "$work"
 
-fail() {
-  echo "$*"
-  exit 1
-}
-
 wait_for_line() {  # file pattern
   for _ in $(seq 100); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1

@@ -14,11 +14,6 @@ printf '[Zyloran]\nSwapfile=C:\\NOWHERE\n' >ZYLORAN.INI
 HOME="$work" "$program" 2>"$work/stderr" &
 pid=$!
 
-fail() {
-  echo "$*"
-  exit 1
-}
-
 # Decorated by the window manager, marked modal, and (given a second window) above that one.
 check_modal() {  # name window [window-below]
   within_5s has_title_bar "$2" || fail "$1 has no title bar of the window manager"
