@@ -101,6 +101,12 @@ class BorrowedTickTest : public WinFixture {
     seen->client = client_;
   }
   void TearDown() override {
+    // The last run may still be drawing: it ends before its window and its record go.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen->runDone.load(std::memory_order_acquire) != TRUE &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     WinFixture::TearDown();
     seen = nullptr;
   }
