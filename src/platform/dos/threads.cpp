@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/testing/win_seams.h"
+#include "platform/testing/failures.h"
 
 namespace {
 
