@@ -65,7 +65,12 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string TemporaryPrefix(const std::string& path) { return "." + BaseNameOf(path) + "."; }
+std::string TemporaryPrefix(const std::string& path) {
+  std::string prefix(1, '.');
+  prefix += BaseNameOf(path);
+  prefix += '.';
+  return prefix;
+}
 
 // The text from the file's start on, with the full-disk seam where `faults` allows it.
 Error WriteAllAt(int fd, std::string_view text, bool faults) {
