@@ -109,7 +109,10 @@ class LargeFigureTest : public DisplaysTest,
 TEST_P(LargeFigureTest, FigureInTheUnitThatKeepsTheSuffix) {
   const LargeFigureRow& row = GetParam();
   float* const figure[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
+  float* const fraction[] = {&AmountResGraphSize, &AmountFreeGraphSize, &AmountAvailGraphSize,
+                             &AmountAllocGraphSize};
   *figure[row.statistic] = row.figure;
+  *fraction[row.statistic] = 1.0F;
   StatsBoth = row.both;
   DrawOnClearedArea([&](HPS hps) { DrawNumericStatistic(hps, row.statistic); });
   StatsBoth = FALSE;
