@@ -49,6 +49,8 @@ void OnTick(HWND hwnd) {
   const int tick = seen->ticks.fetch_add(1) + 1;
   const bool borrowed = !zyl::win::IsWindowThread();
   if (borrowed) ++seen->borrowed;
+  // Ticks still queued when the loop has ended start nothing, so that no run outlives the test.
+  if (tick > seen->quitAfter) return;
   // The echo of the tick before was posted before this tick came due: it is dispatched first.
   if (seen->echo && seen->echoes.load() != tick - 1) ++seen->orderFaults;
   if (seen->echo) {
