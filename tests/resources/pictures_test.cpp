@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <ios>
@@ -291,6 +292,12 @@ Thumb Reduce(const DecodedBitmap& bmp) {
   return t;
 }
 
+// The planet's three frames, reduced.
+std::array<Thumb, 3> ReducedFrames(int planet) {
+  return {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
+          Reduce(Bitmap(FrameIdOf(planet, 3)))};
+}
+
 // Mean absolute difference of the colour channels, 0 to 255.
 double Difference(const Thumb& a, const Thumb& b) {
   long sum = 0;
@@ -331,8 +338,7 @@ TEST(PlanetLookTest, ThumbnailShowsThePlanetAsItsFirstFrame) {
 // changes the picture, and by about as much as the others.
 TEST(PlanetLookTest, FramesTurnInEvenSteps) {
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
-                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
+    const std::array<Thumb, 3> f = ReducedFrames(planet);
     const double steps[3] = {Difference(f[0], f[1]), Difference(f[1], f[2]),
                              Difference(f[2], f[0])};
     const auto [least, most] = std::minmax_element(std::begin(steps), std::end(steps));
@@ -426,8 +432,7 @@ TEST(PlanetLookTest, EveryStepMovesTheBodyWithoutAFlash) {
   constexpr double kLeastMovement = 4.0;
   constexpr double kMostColourChange = 10.0;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
-                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
+    const std::array<Thumb, 3> f = ReducedFrames(planet);
     for (int step = 0; step < 3; ++step) {
       const Thumb& from = f[step];
       const Thumb& to = f[(step + 1) % 3];
@@ -448,8 +453,7 @@ TEST(PlanetLookTest, EveryPlanetTurnsInSmallEvenSteps) {
   constexpr double kLargestStep = 42.0;
   constexpr double kMostUnevenness = 1.2;
   for (int planet = kFirstPlanet; planet <= kLastPlanet; ++planet) {
-    const Thumb f[3] = {Reduce(Bitmap(FrameIdOf(planet, 1))), Reduce(Bitmap(FrameIdOf(planet, 2))),
-                        Reduce(Bitmap(FrameIdOf(planet, 3)))};
+    const std::array<Thumb, 3> f = ReducedFrames(planet);
     const double steps[3] = {BodyDifference(f[0], f[1]), BodyDifference(f[1], f[2]),
                              BodyDifference(f[2], f[0])};
     const auto [least, most] = std::minmax_element(std::begin(steps), std::end(steps));
