@@ -3,8 +3,8 @@
 #include <span>
 
 #include "core/ids.h"
+#include "core/planet_names.h"
 #include "core/state.h"
-#include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/planet_names.h"
 #include "platform/types.h"
 
 // A record read and written as one whole value; the lock covers only the copy.
@@ -91,7 +92,7 @@ extern Atomic<SHORT> OldPlanet;
 // The planet current when "~More Planets" was pressed on page 1 and on page 2.
 extern SHORT OldPlanet2;
 extern SHORT OldPlanet3;
-constexpr LONG NumberofPlanets = 75;
+constexpr auto NumberofPlanets = static_cast<LONG>(kPlanetNames.size());
 constexpr LONG MinPlanetNum = 101;
 constexpr LONG MaxPlanetNum = MinPlanetNum + NumberofPlanets - 1;
 extern SHORT PlanetTimer;

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "core/ids.h"
+#include "core/planet_names.h"
 #include "core/state.h"
-#include "planets/planet_names.h"
 #include "platform/win.h"
 
 namespace {

@@ -21,7 +21,9 @@ export XDG_RUNTIME_DIR=$work
 saved_keys="${profile_keys[*]}"
 
 sparse() { printf '[Zyloran]\nAboutActive:=0\\0\nRandomPlanet=0\nCurPlanet=%s\n' "$1"; }
-next_planet() { echo $(($1 == 175 ? 101 : $1 + 1)); }
+# The last planet: 100 plus the names in the program's catalogue, one to a line.
+last_planet=$((100 + $(grep -c '^ *"' "$(dirname "$0")/../../src/core/planet_names.h")))
+next_planet() { echo $(($1 == last_planet ? 101 : $1 + 1)); }
 planet_of() { awk -F= '$1 == "CurPlanet" {print $2}' "$1"; }
 masked() { sed 's/^CurPlanet=.*/CurPlanet=*/' "$1"; }
 

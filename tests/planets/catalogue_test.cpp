@@ -32,12 +32,12 @@ struct StepRow {
   LONG previous;
 };
 constexpr StepRow kStepRows[] = {
-    {"LastWrapsToFirst", 175, 101, 174},
-    {"FirstWrapsToLast", 101, 102, 175},
+    {"LastWrapsToFirst", MaxPlanetNum, MinPlanetNum, MaxPlanetNum - 1},
+    {"FirstWrapsToLast", MinPlanetNum, MinPlanetNum + 1, MaxPlanetNum},
     {"Middle", 107, 108, 106},
     {"AlarmPlanetStepsWithoutWrap", 297, 298, 296},
     {"BelowRangeStepsWithoutWrap", 100, 101, 99},
-    {"AboveRangeStepsWithoutWrap", 176, 177, 175},
+    {"AboveRangeStepsWithoutWrap", MaxPlanetNum + 1, MaxPlanetNum + 2, MaxPlanetNum},
 };
 
 class PlanetStepTest : public CatalogueTest, public ::testing::WithParamInterface<StepRow> {};
@@ -67,7 +67,7 @@ TEST_F(CatalogueTest, NamesCarryTheirCodePageBytesAndRepeatsAreDistinctPlanets) 
   EXPECT_STREQ(PlanetName(110), PlanetName(146));
   EXPECT_STREQ(PlanetName(125), PlanetName(161));
   EXPECT_EQ(PlanetName(100), nullptr);
-  EXPECT_EQ(PlanetName(176), nullptr);
+  EXPECT_EQ(PlanetName(MaxPlanetNum + 1), nullptr);
   EXPECT_EQ(PlanetName(297), nullptr);
 
   std::set<std::string> names;
@@ -75,7 +75,7 @@ TEST_F(CatalogueTest, NamesCarryTheirCodePageBytesAndRepeatsAreDistinctPlanets) 
     ASSERT_NE(PlanetName(p), nullptr) << p;
     names.insert(PlanetName(p));
   }
-  EXPECT_EQ(names.size(), 73U);  // two names occur twice
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(NumberofPlanets) - 2);  // two names occur twice
 }
 
 // The planets without stars are the seven named in the catalogue; every other number,

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/ids.h"
+#include "core/planet_names.h"
 #include "core/state.h"
-#include "planets/planet_names.h"
 #include "platform/resources.h"
 #include "resources/bmp_reader.h"
 

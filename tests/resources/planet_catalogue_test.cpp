@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/ids.h"
+#include "core/planet_names.h"
 #include "core/state.h"
-#include "planets/planet_names.h"
 #include "platform/resources.h"
 
 namespace {

@@ -1,11 +1,9 @@
 // The planets' names by number, 101 first, in code page 437: the catalogue's names and the texts
-// of the planet pages' radio buttons. A planet is added here, with NumberofPlanets and its look
-// in the picture generator; the range, the pages and the tests follow.
+// of the planet pages' radio buttons. A planet is added here and with its look in the picture
+// generator; the count, the range, the pages and the tests follow.
 #pragma once
 
 #include <array>
-
-#include "core/state.h"
 
 inline constexpr auto kPlanetNames = std::to_array<const char*>({
     "Lithium",
@@ -84,4 +82,3 @@ inline constexpr auto kPlanetNames = std::to_array<const char*>({
     "Xio",
     "Gegot",
 });
-static_assert(kPlanetNames.size() == NumberofPlanets, "every planet has a name, and only they");
