@@ -139,31 +139,14 @@ void ChangeSpeed(const Speed& chosen) {
 
 // ---- the commands
 
-void ToggleAlarmActive(USHORT) {
-  const BOOL active = Not(AlarmActivated.load(std::memory_order_relaxed));
-  AlarmActivated.store(active, std::memory_order_relaxed);
-  MarkAs(IDM_ALARMS_ACTIVE, active);
-}
-
 void OpenAlarmDialog(USHORT) {
   RunDialog(AlarmDlgProc, IDD_ALARM);
   MarkAs(IDM_ALARMS_ACTIVE, AlarmActivated.load(std::memory_order_relaxed) == 1 ? TRUE : FALSE);
   InvalidateClient();
 }
 
-void TogglePlanetsActive(USHORT) {
-  PlanetsOn = Not(PlanetsOn);
-  MarkAs(IDM_PLANETS_ACTIVE, PlanetsOn);
-}
-
 void StepToNextPlanet(USHORT) { NextPlanet(); }
 void StepToPreviousPlanet(USHORT) { PreviousPlanet(); }
-
-void ToggleRandomPlanet(USHORT) {
-  const BOOL random = Not(RandomPlanet.load(std::memory_order_relaxed));
-  MarkAs(IDM_RANDOM, random);
-  RandomPlanet.store(random, std::memory_order_relaxed);
-}
 
 void OpenPlanetDialog(USHORT) { RunPlanetDialogSequence(); }
 
@@ -206,16 +189,6 @@ void ChooseStarType(USHORT command) {
   }
 }
 
-void ToggleUnhideOnExit(USHORT) {
-  UnHideOnExit = Not(UnHideOnExit);
-  MarkAs(IDM_UNHIDE_ON_EXIT, UnHideOnExit);
-}
-
-void ToggleStartupDialog(USHORT) {
-  AboutOn = Not(AboutOn);
-  MarkAs(IDM_STARTUP_DIALOG, AboutOn);
-}
-
 // The detached controls keep their font until they are attached and the client is shown.
 void ChooseFont(USHORT command) {
   if (TitleBarHidden == 0) {
@@ -223,11 +196,6 @@ void ChooseFont(USHORT command) {
   }
   MarkOnlyInRange(command, IDM_FONT_DEFAULT, IDM_FONT_ZYLORAN);
   FontType = command;
-}
-
-void TogglePointers(USHORT) {
-  PointerOn = Not(PointerOn);
-  MarkAs(IDM_POINTERS, PointerOn);
 }
 
 void Exit(USHORT) { WinPostMsg(hwndClient, WM_CLOSE, MPVOID, MPVOID); }
@@ -254,12 +222,9 @@ struct Command {
 };
 
 constexpr auto kCommands = std::to_array<Command>({
-    {IDM_ALARMS_ACTIVE, ToggleAlarmActive},
     {IDM_ALARM_MENU, OpenAlarmDialog},
-    {IDM_PLANETS_ACTIVE, TogglePlanetsActive},
     {IDM_NEXT, StepToNextPlanet},
     {IDM_PREVIOUS, StepToPreviousPlanet},
-    {IDM_RANDOM, ToggleRandomPlanet},
     {IDM_PLANET_MENU, OpenPlanetDialog},
     {IDM_STATS_OFF, ChooseStatsOff},
     {IDM_STATS_NUMERICAL, ChooseStatsDisplay},
@@ -279,16 +244,45 @@ constexpr auto kCommands = std::to_array<Command>({
     {IDM_STARS_TYPE1, ChooseStarType},
     {IDM_STARS_TYPE2, ChooseStarType},
     {IDM_STARS_TYPE3, ChooseStarType},
-    {IDM_UNHIDE_ON_EXIT, ToggleUnhideOnExit},
     {IDM_HIDE_ALL, KeepTheMark},
-    {IDM_STARTUP_DIALOG, ToggleStartupDialog},
     {IDM_FONT_DEFAULT, ChooseFont},
     {IDM_FONT_ZYLORAN, ChooseFont},
-    {IDM_POINTERS, TogglePointers},
     {IDM_EXIT, Exit},
     {IDM_HIDE, HideOrShowControls},
     {IDM_PRODUCT_INFO, ShowProductInformation},
 });
+
+// A check-marked item that mirrors one setting: its command flips the setting and the mark.
+struct Toggle {
+  USHORT id;
+  BOOL (*read)();
+  void (*write)(BOOL value);
+};
+
+BOOL Load(const BOOL& setting) { return setting; }
+BOOL Load(const Atomic<BOOL>& setting) { return setting.load(std::memory_order_relaxed); }
+void Store(BOOL& setting, BOOL value) { setting = value; }
+void Store(Atomic<BOOL>& setting, BOOL value) { setting.store(value, std::memory_order_relaxed); }
+
+template <auto& setting>
+constexpr Toggle ToggleOf(USHORT id) {
+  return {id, [] { return Load(setting); }, [](BOOL value) { Store(setting, value); }};
+}
+
+constexpr auto kToggles = std::to_array<Toggle>({
+    ToggleOf<AlarmActivated>(IDM_ALARMS_ACTIVE),
+    ToggleOf<PlanetsOn>(IDM_PLANETS_ACTIVE),
+    ToggleOf<RandomPlanet>(IDM_RANDOM),
+    ToggleOf<UnHideOnExit>(IDM_UNHIDE_ON_EXIT),
+    ToggleOf<AboutOn>(IDM_STARTUP_DIALOG),
+    ToggleOf<PointerOn>(IDM_POINTERS),
+});
+
+void Flip(const Toggle& toggle) {
+  const BOOL value = Not(toggle.read());
+  toggle.write(value);
+  MarkAs(toggle.id, value);
+}
 
 struct HelpCommand {
   USHORT id;
@@ -302,16 +296,11 @@ constexpr auto kHelpCommands = std::to_array<HelpCommand>({
     {IDM_HELP_INDEX, HelpIndex},
 });
 
-const Command* FindCommand(USHORT id) {
-  const auto* entry = std::find_if(kCommands.begin(), kCommands.end(),
-                                   [id](const Command& command) { return command.id == id; });
-  return entry != kCommands.end() ? entry : nullptr;
-}
-
-const HelpCommand* FindHelpCommand(USHORT id) {
-  const auto* entry = std::find_if(kHelpCommands.begin(), kHelpCommands.end(),
-                                   [id](const HelpCommand& command) { return command.id == id; });
-  return entry != kHelpCommands.end() ? entry : nullptr;
+template <typename Row, std::size_t N>
+const Row* FindRow(const std::array<Row, N>& rows, USHORT id) {
+  const auto* row =
+      std::find_if(rows.begin(), rows.end(), [id](const Row& entry) { return entry.id == id; });
+  return row != rows.end() ? row : nullptr;
 }
 
 // ---- InitMenu's groups
@@ -354,15 +343,18 @@ USHORT StarsMarkFromState() {
 }  // namespace
 
 void HandleMenuCommand(USHORT command, MPARAM mp2) {
-  if (const Command* entry = FindCommand(command)) {
+  if (const Command* entry = FindRow(kCommands, command)) {
     entry->handler(command);
-  } else if (const HelpCommand* help = FindHelpCommand(command)) {
+  } else if (const Toggle* toggle = FindRow(kToggles, command)) {
+    Flip(*toggle);
+  } else if (const HelpCommand* help = FindRow(kHelpCommands, command)) {
     help->handler(mp2);
   }
 }
 
 bool HasMenuCommand(USHORT command) {
-  return FindCommand(command) != nullptr || FindHelpCommand(command) != nullptr;
+  return FindRow(kCommands, command) != nullptr || FindRow(kToggles, command) != nullptr ||
+         FindRow(kHelpCommands, command) != nullptr;
 }
 
 void CheckMenuItem(HWND hwnd, LONG sMenuItem, BOOL fEnable) {
@@ -383,11 +375,9 @@ void InitMenu(HWND hwnd) {
       CheckMenuItem(hwnd, item, TRUE);
     }
   };
-  markAs(IDM_PLANETS_ACTIVE, PlanetsOn);
-  markAs(IDM_STARTUP_DIALOG, AboutOn);
-  markAs(IDM_POINTERS, PointerOn);
-  markAs(IDM_ALARMS_ACTIVE, AlarmActivated.load(std::memory_order_relaxed));
-  markAs(IDM_RANDOM, RandomPlanet.load(std::memory_order_relaxed));
+  for (const Toggle& toggle : kToggles) {
+    markAs(toggle.id, toggle.read());
+  }
   mark(StatsMarkFromState());
   mark(SpeedMarkFromState());
   const BOOL clockwise = Direction.load(std::memory_order_relaxed) != 0 ? TRUE : FALSE;
@@ -395,7 +385,6 @@ void InitMenu(HWND hwnd) {
   markAs(IDM_COUNTERCLOCKWISE, Not(clockwise));
   mark(StarsMarkFromState());
   mark(FontType == IDM_FONT_ZYLORAN ? IDM_FONT_ZYLORAN : IDM_FONT_DEFAULT);
-  markAs(IDM_UNHIDE_ON_EXIT, UnHideOnExit);
   mark(SwapFileCalcType.load(std::memory_order_relaxed) != 0 ? IDM_SWAP_TOTAL_MEMORY
                                                              : IDM_SWAP_STARTING_SIZE);
 }
