@@ -462,8 +462,8 @@ TEST_F(MainWindowTest, ExitClosesTheClient) {
   EXPECT_EQ(hpsPlanet.load(), NULLHANDLE);
 }
 
-// The menu's items, their commands and their help panels are three tables; each item has its
-// row in the other two.
+// The menu's rows name their help panels, and the shell's tables their commands; each item has
+// both.
 std::span<const zyl::res::HelpSubtableEntry> MainWindowHelpItems() {
   for (const zyl::res::HelpTableEntry& window : zyl::res::FindHelpTable(ID_HELP_TABLE)) {
     if (window.window == ID_FRAME_RESOURCES) return zyl::res::FindHelpSubtable(window.subtable);
