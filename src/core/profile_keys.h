@@ -1,86 +1,245 @@
 // The keys of the profile's application "Zyloran", in the order a save writes them ("Swapfile"
-// is written alone, at start-up), with their forms and the text a missing key reads as. The
-// reader, the writer and the tests take the keys from here; the end-to-end scripts read this
-// table as it stands, one key to a line.
+// is written alone, at start-up), with their forms, the text a missing key reads as and the
+// variable each one loads into and saves from. The reader, the writer and the tests take the keys
+// from here; the end-to-end scripts read this table as it stands, one key to a line.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#include "core/state.h"
+#include "platform/types.h"
+#include "platform/win.h"
+
 enum class KeyForm { kTextNumber, kDataNumber, kText };
+
+// A text as the profile hands it over and takes it.
+using ProfileText = std::array<char, 50>;
+
+// How a key reaches its variable: a number key through number and setNumber, a text key through
+// text and setText; the other pair stays empty.
+struct Binding {
+  LONG (*number)();
+  void (*setNumber)(LONG value);
+  ProfileText (*text)();
+  void (*setText)(PCSZ value);
+};
+
+constexpr Binding Through(LONG (*number)(), void (*setNumber)(LONG)) {
+  return {number, setNumber, nullptr, nullptr};
+}
+constexpr Binding Through(ProfileText (*text)(), void (*setText)(PCSZ)) {
+  return {nullptr, nullptr, text, setText};
+}
 
 struct ProfileKey {
   const char* name;
   KeyForm form;
   const char* missing;  // what a missing key reads as
+  Binding binding;
 };
 
-enum class Key {
-  kXPosition,
-  kYPosition,
-  kPlanetsOn,
-  kCurPlanet,
-  kRandomPlanet,
-  kRandomBorders,
-  kTitleBarHidden,
-  kStatsOn,
-  kStatsRandom,
-  kStatsBoth,
-  kStatsType,
-  kSwapFileCalcType,
-  kUnHideOnExit,
-  kAlarmHours,
-  kAlarmMinutes,
-  kAlarmSavedHours,
-  kAlarmSavedMinutes,
-  kAlarmActive,
-  kOffset,
-  kAmPm,
-  kOffsetType,
-  kAlarmType,
-  kPlanetTimer,
-  kAlarmMessage,
-  kDirection,
-  kFontType,
-  kStarType,
-  kStarsActive,
-  kAboutActive,
-  kPointersActive,
-  kSwapfile,
-};
+// ---- a variable of core/state.h as its key loads and saves it
 
-// In the order of Key.
+template <typename T>
+inline constexpr bool kIsAtomic = false;
+template <typename T>
+inline constexpr bool kIsAtomic<std::atomic<T>> = true;
+
+template <typename T>
+inline constexpr bool kIsSharedText = false;
+template <std::size_t size>
+inline constexpr bool kIsSharedText<Shared<std::array<char, size>>> = true;
+
+template <auto& variable>
+using VariableOf = std::remove_cvref_t<decltype(variable)>;
+
+template <auto& variable>
+LONG NumberOf() {
+  if constexpr (kIsAtomic<VariableOf<variable>>) {
+    return static_cast<LONG>(variable.load(std::memory_order_relaxed));
+  } else {
+    return static_cast<LONG>(variable);
+  }
+}
+
+// A variable narrower than the stored number keeps its low bits.
+template <auto& variable>
+void SetNumber(LONG value) {
+  using Variable = VariableOf<variable>;
+  if constexpr (kIsAtomic<Variable>) {
+    variable.store(static_cast<typename Variable::value_type>(value), std::memory_order_relaxed);
+  } else {
+    variable = static_cast<Variable>(value);
+  }
+}
+
+// A field of a record, plain or Shared<> (taken whole, changed, put back).
+template <auto& record, auto field>
+LONG FieldOf() {
+  if constexpr (requires { record.load(); }) {
+    return static_cast<LONG>(record.load().*field);
+  } else {
+    return static_cast<LONG>(record.*field);
+  }
+}
+
+template <auto& record, auto field>
+void SetField(LONG value) {
+  if constexpr (requires { record.load(); }) {
+    auto whole = record.load();
+    whole.*field = static_cast<std::remove_cvref_t<decltype(whole.*field)>>(value);
+    record.store(whole);
+  } else {
+    record.*field = static_cast<std::remove_cvref_t<decltype(record.*field)>>(value);
+  }
+}
+
+inline ProfileText CutToProfileText(std::string_view text) {
+  ProfileText cut{};
+  text.copy(cut.data(), cut.size() - 1);
+  return cut;
+}
+
+template <auto& variable>
+ProfileText TextOf() {
+  return CutToProfileText(variable.load().data());
+}
+
+// A text longer than the field is cut to fit.
+template <auto& variable>
+void SetTextOf(PCSZ text) {
+  decltype(variable.load()) field{};
+  std::string_view(text).copy(field.data(), field.size() - 1);
+  variable.store(field);
+}
+
+// A number variable, a Shared<> text field, or a field of a record.
+template <auto& variable>
+constexpr Binding Bound() {
+  if constexpr (kIsSharedText<VariableOf<variable>>) {
+    return Through(TextOf<variable>, SetTextOf<variable>);
+  } else {
+    return Through(NumberOf<variable>, SetNumber<variable>);
+  }
+}
+
+template <auto& record, auto field>
+constexpr Binding Bound() {
+  return Through(FieldOf<record, field>, SetField<record, field>);
+}
+
+// ---- keys with a rule of their own
+
+// A save records where the frame is now; a load gives the place the window opens at.
+inline SWP QueryFramePosition() {
+  WinQueryWindowPos(hwndFrame.load(std::memory_order_relaxed), &PlanetPosition);
+  return PlanetPosition;
+}
+inline LONG FrameX() { return QueryFramePosition().x; }
+inline LONG FrameY() { return QueryFramePosition().y; }
+inline void OpenAtX(LONG x) { InitialXPos = x; }
+inline void OpenAtY(LONG y) { InitialYPos = y; }
+
+// Hidden controls that "Unhide on Exit" shows again are recorded shown; a loaded "Unhide on Exit"
+// shows the controls loaded hidden before it.
+inline LONG RecordedTitleBarHidden() {
+  return UnHideOnExit != 0 ? 0 : static_cast<LONG>(TitleBarHidden);
+}
+inline void LoadUnHideOnExit(LONG value) {
+  UnHideOnExit = static_cast<BOOL>(value);
+  if (UnHideOnExit != 0) {
+    TitleBarHidden = 0;
+  }
+}
+
+// The swap levels come with the method.
+inline void LoadSwapMethod(LONG value) { SelectSwapMethod(static_cast<BOOL>(value)); }
+
+// A directory too long for the field is refused: the start value stands and the swap check asks
+// for one, showing the stored text, which the profile keeps until another is accepted.
+constexpr std::size_t kMaxSwapDirectoryLength = 16;  // leaves room for "\SWAPPER.DAT"
+inline void LoadSwapDirectory(PCSZ directory) {
+  const std::size_t length = std::strlen(directory);
+  StoredSwapFilePath[0] = '\0';
+  std::memcpy(length <= kMaxSwapDirectoryLength ? SWAPFILE : StoredSwapFilePath, directory,
+              length + 1);
+}
+inline ProfileText KeptSwapDirectory() {
+  const UCHAR* directory = StoredSwapFilePath[0] != '\0' ? StoredSwapFilePath : SWAPFILE;
+  return CutToProfileText(reinterpret_cast<const char*>(directory));
+}
+
+// ---- the table
+
 inline constexpr ProfileKey kProfileKeys[] = {
-    {"XPosition", KeyForm::kTextNumber, "5"},
-    {"YPosition", KeyForm::kTextNumber, "5"},
-    {"PlanetsOn", KeyForm::kTextNumber, "1"},
-    {"CurPlanet", KeyForm::kTextNumber, "107"},
-    {"RandomPlanet", KeyForm::kTextNumber, "1"},
-    {"RandomBorders", KeyForm::kTextNumber, "1"},
-    {"TitleBarHidden", KeyForm::kTextNumber, "0"},
-    {"StatsOn", KeyForm::kTextNumber, "1"},
-    {"StatsRandom", KeyForm::kTextNumber, "0"},
-    {"StatsBoth", KeyForm::kDataNumber, "0"},
-    {"StatsType", KeyForm::kDataNumber, "6132"},
-    {"SwapFileCalcType", KeyForm::kDataNumber, "1"},
-    {"UnHideOnExit", KeyForm::kDataNumber, "1"},
-    {"AlarmHours", KeyForm::kDataNumber, "12"},
-    {"AlarmMinutes", KeyForm::kDataNumber, "0"},
-    {"AlarmSavedHours", KeyForm::kDataNumber, "12"},
-    {"AlarmSavedMinutes", KeyForm::kDataNumber, "0"},
-    {"AlarmActive", KeyForm::kDataNumber, "0"},
-    {"Offset", KeyForm::kDataNumber, "0"},
-    {"AmPm", KeyForm::kDataNumber, "1"},
-    {"OffsetType", KeyForm::kDataNumber, "1"},
-    {"AlarmType", KeyForm::kDataNumber, "1"},
-    {"PlanetTimer", KeyForm::kDataNumber, "500"},
-    {"AlarmMessage", KeyForm::kText, "Alarm is ringing!"},
-    {"Direction", KeyForm::kDataNumber, "1"},
-    {"FontType", KeyForm::kDataNumber, "6192"},
-    {"StarType", KeyForm::kDataNumber, "6172"},
-    {"StarsActive", KeyForm::kDataNumber, "0"},
-    {"AboutActive", KeyForm::kDataNumber, "1"},
-    {"PointersActive", KeyForm::kDataNumber, "1"},
-    {"Swapfile", KeyForm::kText, "C:\\os2\\system"},
+    {"XPosition", KeyForm::kTextNumber, "5", Through(FrameX, OpenAtX)},
+    {"YPosition", KeyForm::kTextNumber, "5", Through(FrameY, OpenAtY)},
+    {"PlanetsOn", KeyForm::kTextNumber, "1", Bound<PlanetsOn>()},
+    {"CurPlanet", KeyForm::kTextNumber, "107", Bound<CurPlanet>()},
+    {"RandomPlanet", KeyForm::kTextNumber, "1", Bound<RandomPlanet>()},
+    {"RandomBorders", KeyForm::kTextNumber, "1", Bound<RandomBorders>()},
+    {"TitleBarHidden", KeyForm::kTextNumber, "0",
+     Through(RecordedTitleBarHidden, SetNumber<TitleBarHidden>)},
+    {"StatsOn", KeyForm::kTextNumber, "1", Bound<StatsOn>()},
+    {"StatsRandom", KeyForm::kTextNumber, "0", Bound<StatsRandom>()},
+    {"StatsBoth", KeyForm::kDataNumber, "0", Bound<StatsBoth>()},
+    {"StatsType", KeyForm::kDataNumber, "6132", Bound<StatsType>()},
+    {"SwapFileCalcType", KeyForm::kDataNumber, "1",
+     Through(NumberOf<SwapFileCalcType>, LoadSwapMethod)},
+    {"UnHideOnExit", KeyForm::kDataNumber, "1", Through(NumberOf<UnHideOnExit>, LoadUnHideOnExit)},
+    {"AlarmHours", KeyForm::kDataNumber, "12", Bound<Alarm1, &DATETIME::hours>()},
+    {"AlarmMinutes", KeyForm::kDataNumber, "0", Bound<Alarm1, &DATETIME::minutes>()},
+    {"AlarmSavedHours", KeyForm::kDataNumber, "12", Bound<Alarm1Saved, &DATETIME::hours>()},
+    {"AlarmSavedMinutes", KeyForm::kDataNumber, "0", Bound<Alarm1Saved, &DATETIME::minutes>()},
+    {"AlarmActive", KeyForm::kDataNumber, "0", Bound<AlarmActivated>()},
+    {"Offset", KeyForm::kDataNumber, "0", Bound<Offset>()},
+    {"AmPm", KeyForm::kDataNumber, "1", Bound<AmPm>()},
+    {"OffsetType", KeyForm::kDataNumber, "1", Bound<OffsetType>()},
+    {"AlarmType", KeyForm::kDataNumber, "1", Bound<AlarmType>()},
+    {"PlanetTimer", KeyForm::kDataNumber, "500", Bound<PlanetTimer>()},
+    {"AlarmMessage", KeyForm::kText, "Alarm is ringing!", Bound<AlarmMessage>()},
+    {"Direction", KeyForm::kDataNumber, "1", Bound<Direction>()},
+    {"FontType", KeyForm::kDataNumber, "6192", Bound<FontType>()},
+    {"StarType", KeyForm::kDataNumber, "6172", Bound<StarType>()},
+    {"StarsActive", KeyForm::kDataNumber, "0", Bound<StarsActive>()},
+    {"AboutActive", KeyForm::kDataNumber, "1", Bound<AboutOn>()},
+    {"PointersActive", KeyForm::kDataNumber, "1", Bound<PointerOn>()},
+    {"Swapfile", KeyForm::kText, "C:\\os2\\system", Through(KeptSwapDirectory, LoadSwapDirectory)},
 };
 
-static_assert(sizeof kProfileKeys / sizeof kProfileKeys[0] == static_cast<int>(Key::kSwapfile) + 1);
+// ---- what holds the table together
 
-constexpr const ProfileKey& ProfileKeyOf(Key key) { return kProfileKeys[static_cast<int>(key)]; }
+constexpr std::size_t IndexOfKey(std::string_view name) {
+  std::size_t index = 0;
+  while (index < std::size(kProfileKeys) && name != kProfileKeys[index].name) {
+    ++index;
+  }
+  return index;
+}
+
+// Written alone at start-up, never by a save; a name missing from the table does not compile.
+inline constexpr const ProfileKey& kSwapfileKey = kProfileKeys[IndexOfKey("Swapfile")];
+
+constexpr bool IsBoundInItsForm(const ProfileKey& key) {
+  const Binding& binding = key.binding;
+  return key.form == KeyForm::kText ? binding.text != nullptr && binding.setText != nullptr
+                                    : binding.number != nullptr && binding.setNumber != nullptr;
+}
+
+constexpr bool EveryKeyIsOnce() {
+  return std::ranges::all_of(kProfileKeys, [](const ProfileKey& key) {
+    return &kProfileKeys[IndexOfKey(key.name)] == &key;
+  });
+}
+
+static_assert(std::ranges::all_of(kProfileKeys, IsBoundInItsForm),
+              "a row binds a variable in its key's form");
+static_assert(EveryKeyIsOnce(), "a key has one row");
+static_assert(IndexOfKey("TitleBarHidden") < IndexOfKey("UnHideOnExit"),
+              "a loaded \"Unhide on Exit\" shows the controls loaded hidden before it");
