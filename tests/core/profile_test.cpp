@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "core/profile_keys.h"
 #include "core/state.h"
@@ -196,6 +198,41 @@ TEST_F(ProfileTest, SaveWritesEveryKeyOfTheTableInItsOrderAndForm) {
     EXPECT_EQ(size, key.form == KeyForm::kDataNumber ? 100U : textSize) << key.name;
   }
   EXPECT_EQ(keysInFile, keysInTable);
+}
+
+// A value for each row that no other row has and that its variable holds as it is; "Unhide on
+// Exit" is off, so that the hidden controls are recorded as they were loaded.
+std::string DistinctValue(const ProfileKey& key, std::size_t row) {
+  if (std::string_view(key.name) == "UnHideOnExit") return "0";
+  return (key.form == KeyForm::kText ? "Text" : "") + std::to_string(20 + row);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A row bound to no variable, or to another row's, does not give its value back.
+TEST_F(ProfileTest, EveryKeyOfTheTableComesBackFromItsVariableByteForByte) {
+  for (std::size_t row = 0; row < std::size(kProfileKeys); ++row) {
+    const ProfileKey& key = kProfileKeys[row];
+    const std::string value = DistinctValue(key, row);
+    if (key.form == KeyForm::kDataNumber) {
+      char block[100] = {};
+      std::snprintf(block, sizeof block, "%s", value.c_str());
+      PrfWriteProfileData(hini, kApp, key.name, block, sizeof block);
+    } else {
+      StoreText(key.name, value.c_str());
+    }
+  }
+  const std::string written = FileBytes(dir_.path() / "ZYLORAN.INI");
+  Reopen();
+  GetINIInfo();
+  PlanetPosition.x = InitialXPos;  // the frame, which the test has not, opens where it was
+  PlanetPosition.y = InitialYPos;
+  SaveINIInfo();
+  SaveSwapInINI();
+  EXPECT_EQ(FileBytes(dir_.path() / "ZYLORAN.INI"), written);
 }
 
 // ---- stored numbers wider than their fields, and texts that are not numbers
