@@ -23,7 +23,9 @@ using ProfileText = std::array<char, 50>;
 
 // How a key reaches its variable: a number key through number and setNumber, a text key through
 // text and setText; the other pair stays empty.
+enum class BoundPair { kNone, kNumber, kText };
 struct Binding {
+  BoundPair pair;
   LONG (*number)();
   void (*setNumber)(LONG value);
   ProfileText (*text)();
@@ -31,10 +33,10 @@ struct Binding {
 };
 
 constexpr Binding Through(LONG (*number)(), void (*setNumber)(LONG)) {
-  return {number, setNumber, nullptr, nullptr};
+  return {BoundPair::kNumber, number, setNumber, nullptr, nullptr};
 }
 constexpr Binding Through(ProfileText (*text)(), void (*setText)(PCSZ)) {
-  return {nullptr, nullptr, text, setText};
+  return {BoundPair::kText, nullptr, nullptr, text, setText};
 }
 
 struct ProfileKey {
@@ -227,15 +229,14 @@ constexpr std::size_t IndexOfKey(std::string_view name) {
 inline constexpr const ProfileKey& kSwapfileKey = kProfileKeys[IndexOfKey("Swapfile")];
 
 constexpr bool IsBoundInItsForm(const ProfileKey& key) {
-  const Binding& binding = key.binding;
-  return key.form == KeyForm::kText ? binding.text != nullptr && binding.setText != nullptr
-                                    : binding.number != nullptr && binding.setNumber != nullptr;
+  return key.binding.pair == (key.form == KeyForm::kText ? BoundPair::kText : BoundPair::kNumber);
 }
 
 constexpr bool EveryKeyIsOnce() {
-  return std::ranges::all_of(kProfileKeys, [](const ProfileKey& key) {
-    return &kProfileKeys[IndexOfKey(key.name)] == &key;
-  });
+  for (std::size_t index = 0; index < std::size(kProfileKeys); ++index) {
+    if (IndexOfKey(kProfileKeys[index].name) != index) return false;
+  }
+  return true;
 }
 
 static_assert(std::ranges::all_of(kProfileKeys, IsBoundInItsForm),
