@@ -3,7 +3,8 @@
 function(zyl_header_check target)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS LIST_DIRECTORIES false
     "${PROJECT_SOURCE_DIR}/src/*.h" "${PROJECT_SOURCE_DIR}/tests/*.h"
-    "${PROJECT_SOURCE_DIR}/tools/*.h" "${PROJECT_SOURCE_DIR}/bench/*.h")
+    "${PROJECT_SOURCE_DIR}/tools/*.h" "${PROJECT_SOURCE_DIR}/bench/*.h"
+    "${PROJECT_SOURCE_DIR}/resources/*.h")
   set(units)
   foreach(header ${headers})
     file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${header}")
