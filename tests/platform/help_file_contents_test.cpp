@@ -83,7 +83,7 @@ TEST_F(ShippedHelpFileTest, EveryLinkLeadsToASoundPanel) {
 constexpr ULONG kAlarmDialog = 15002;
 constexpr USHORT kAlarmMessageField = 15014;
 constexpr ULONG kAccelerators = 5555;
-constexpr ULONG kMainWindowItems = 11000;
+constexpr ULONG kMainWindowSubtable = 11000;
 
 TEST_F(ShippedHelpFileTest, AlarmPanelGivesTheMessageFieldsLimit) {
   const zyl::res::DialogTemplate* dialog = zyl::res::FindDialog(kAlarmDialog);
@@ -117,7 +117,7 @@ std::string KeyName(const zyl::res::Accelerator& key) {
 }
 
 USHORT PanelOfCommand(USHORT command) {
-  for (const zyl::res::HelpSubtableEntry& item : zyl::res::FindHelpSubtable(kMainWindowItems)) {
+  for (const zyl::res::HelpSubtableEntry& item : zyl::res::FindHelpSubtable(kMainWindowSubtable)) {
     if (item.item == command) return item.panel;
   }
   return 0;
