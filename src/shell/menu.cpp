@@ -8,6 +8,7 @@
 #include "clock/alarm_trigger.h"
 #include "core/ids.h"
 #include "core/profile.h"
+#include "core/profile_keys.h"
 #include "core/state.h"
 #include "planets/catalogue.h"
 #include "platform/dlg.h"
@@ -255,18 +256,13 @@ constexpr auto kCommands = std::to_array<Command>({
 // A check-marked item that mirrors one setting: its command flips the setting and the mark.
 struct Toggle {
   USHORT id;
-  BOOL (*read)();
-  void (*write)(BOOL value);
+  LONG (*read)();
+  void (*write)(LONG value);
 };
-
-BOOL Load(const BOOL& setting) { return setting; }
-BOOL Load(const Atomic<BOOL>& setting) { return setting.load(std::memory_order_relaxed); }
-void Store(BOOL& setting, BOOL value) { setting = value; }
-void Store(Atomic<BOOL>& setting, BOOL value) { setting.store(value, std::memory_order_relaxed); }
 
 template <auto& setting>
 constexpr Toggle ToggleOf(USHORT id) {
-  return {id, [] { return Load(setting); }, [](BOOL value) { Store(setting, value); }};
+  return {id, NumberOf<setting>, SetNumber<setting>};
 }
 
 constexpr auto kToggles = std::to_array<Toggle>({
@@ -279,8 +275,8 @@ constexpr auto kToggles = std::to_array<Toggle>({
 });
 
 void Flip(const Toggle& toggle) {
-  const BOOL value = Not(toggle.read());
-  toggle.write(value);
+  const BOOL value = Not(static_cast<BOOL>(toggle.read()));
+  toggle.write(static_cast<LONG>(value));
   MarkAs(toggle.id, value);
 }
 
@@ -376,7 +372,7 @@ void InitMenu(HWND hwnd) {
     }
   };
   for (const Toggle& toggle : kToggles) {
-    markAs(toggle.id, toggle.read());
+    markAs(toggle.id, static_cast<BOOL>(toggle.read()));
   }
   mark(StatsMarkFromState());
   mark(SpeedMarkFromState());
