@@ -119,6 +119,8 @@ constexpr ProgramIconLook kProgramIconLooks[] = {
     {128, 8, 0.48, 1.3, 1.95, -24, 24, 1.0, 0.3, 0.16},
     {256, 8, 0.48, 1.3, 1.95, -24, 24, 1.0, 0.3, 0.16},
 };
+static_assert(std::ranges::equal(kProgramIconLooks, kProgramIconSizes, {}, &ProgramIconLook::size),
+              "one look for each size the program icon is drawn at, in their order");
 
 std::optional<Rgb> AlarmClock(double x, double y) {
   const Rgb red{0.85, 0.12, 0.1};
