@@ -38,6 +38,9 @@ struct Ring {
   std::uint32_t seed = 0;
 };
 
+// The light on a globe's night side unless its look gives its own.
+inline constexpr double kAmbientLight = 0.16;
+
 struct Globe {
   double cx = 0, cy = 0, radius = 0.8;
   double squash = 1;  // height / width of the outline
@@ -46,7 +49,7 @@ struct Globe {
   int repeats = 3;
   int frame = 0;
   Surface surface;
-  double ambient = 0.16;
+  double ambient = kAmbientLight;
   Rgb limb{0, 0, 0};  // atmosphere colour at the rim
   double halo = 0;    // width of the glow outside the outline, in radii
   Ring ring;

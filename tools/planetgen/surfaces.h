@@ -39,7 +39,7 @@ struct Look {
   double clouds = 0;       // cloud cover, 0 to 1
   std::uint32_t limb = 0;  // atmosphere colour
   double halo = 0;         // glow outside the rim, in radii
-  double ambient = 0.16;   // light on the night side
+  double ambient = kAmbientLight;
   double radius = 0.8;
   double squash = 1;
   double tilt = -12, tip = 20;  // axis lean and tip, degrees
