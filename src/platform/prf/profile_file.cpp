@@ -300,7 +300,6 @@ Error Writable(const std::string& path, const DiskFile& now) {
 }
 
 Error WriteDisk(const std::string& path, const DiskFile& now, std::string_view text) {
-  if (const Error error = Writable(path, now)) return error;
   if (now.exists && now.links > 1) return WriteInPlace(path, now, text);
   const Replacement replacement = Replace(path, now, text);
   return replacement.inPlace ? WriteInPlace(path, now, text) : replacement.error;

@@ -46,7 +46,7 @@ Error ReadDisk(const std::string& path, DiskFile& file);
 // whoever runs the program.
 Error Writable(const std::string& path, const DiskFile& now);
 
-// Puts the text in the file that `now` describes, where it is writable.
+// Puts the text in the file that `now` describes, which Writable has let be written.
 Error WriteDisk(const std::string& path, const DiskFile& now, std::string_view text);
 
 // Removes the temporaries beside the profile that a killed save left: those of its naming that
