@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/ids.h"
 #include "core/state.h"
 #include "platform/types.h"
 #include "platform/win.h"
@@ -177,6 +178,19 @@ inline ProfileText KeptSwapDirectory() {
   return CutToProfileText(reinterpret_cast<const char*>(directory));
 }
 
+// The digits of a menu command, as the text a missing key of that choice reads as.
+template <USHORT command>
+inline constexpr std::array<char, 8> kDigitsOf = [] {
+  std::array<char, 8> digits{};
+  std::size_t length = 1;
+  for (USHORT rest = command / 10; rest != 0; rest /= 10) ++length;
+  USHORT rest = command;
+  for (std::size_t i = length; i > 0; --i, rest /= 10) {
+    digits[i - 1] = static_cast<char>('0' + rest % 10);
+  }
+  return digits;
+}();
+
 // ---- the table
 
 inline constexpr ProfileKey kProfileKeys[] = {
@@ -191,7 +205,7 @@ inline constexpr ProfileKey kProfileKeys[] = {
     {"StatsOn", KeyForm::kTextNumber, "1", Bound<StatsOn>()},
     {"StatsRandom", KeyForm::kTextNumber, "0", Bound<StatsRandom>()},
     {"StatsBoth", KeyForm::kDataNumber, "0", Bound<StatsBoth>()},
-    {"StatsType", KeyForm::kDataNumber, "6132", Bound<StatsType>()},
+    {"StatsType", KeyForm::kDataNumber, kDigitsOf<IDM_STATS_NUMERICAL>.data(), Bound<StatsType>()},
     {"SwapFileCalcType", KeyForm::kDataNumber, "1",
      Through(NumberOf<SwapFileCalcType>, LoadSwapMethod)},
     {"UnHideOnExit", KeyForm::kDataNumber, "1", Through(NumberOf<UnHideOnExit>, LoadUnHideOnExit)},
@@ -207,8 +221,8 @@ inline constexpr ProfileKey kProfileKeys[] = {
     {"PlanetTimer", KeyForm::kDataNumber, "500", Bound<PlanetTimer>()},
     {"AlarmMessage", KeyForm::kText, "Alarm is ringing!", Bound<AlarmMessage>()},
     {"Direction", KeyForm::kDataNumber, "1", Bound<Direction>()},
-    {"FontType", KeyForm::kDataNumber, "6192", Bound<FontType>()},
-    {"StarType", KeyForm::kDataNumber, "6172", Bound<StarType>()},
+    {"FontType", KeyForm::kDataNumber, kDigitsOf<IDM_FONT_ZYLORAN>.data(), Bound<FontType>()},
+    {"StarType", KeyForm::kDataNumber, kDigitsOf<IDM_STARS_TYPE1>.data(), Bound<StarType>()},
     {"StarsActive", KeyForm::kDataNumber, "0", Bound<StarsActive>()},
     {"AboutActive", KeyForm::kDataNumber, "1", Bound<AboutOn>()},
     {"PointersActive", KeyForm::kDataNumber, "1", Bound<PointerOn>()},
