@@ -131,7 +131,7 @@ Error LandPending(OpenProfile& profile) {
   }
   if (const Error error = zyl::prf::WriteDisk(profile.path, now, text)) return error;
   // What the program wrote, so that a change made since shows at the next landing.
-  if (zyl::prf::ReadDisk(profile.path, profile.disk) != kNoError) profile.disk = DiskFile{};
+  profile.disk = zyl::prf::DescribeDisk(profile.path);
   profile.disk.bytes = text;
   return kNoError;
 }

@@ -293,6 +293,13 @@ Error ReadDisk(const std::string& path, DiskFile& file) {
   return ReadAll(opened.get(), file.bytes);
 }
 
+DiskFile DescribeDisk(const std::string& path) {
+  DiskFile file;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) Describe(status, file);
+  return file;
+}
+
 Error Writable(const std::string& path, const DiskFile& now) {
   if (!now.exists) return kNoError;
   if ((now.mode & kWriteBits) == 0) return EACCES;

@@ -42,6 +42,10 @@ std::string LinkTarget(const std::string& name);
 // A missing file reads as one that does not exist; anything but a regular file is an error.
 Error ReadDisk(const std::string& path, DiskFile& file);
 
+// The file as ReadDisk gives it, without its bytes; one that cannot be looked at reads as one
+// that does not exist.
+DiskFile DescribeDisk(const std::string& path);
+
 // Whether the file that `now` describes may be written: a file marked read-only refuses it,
 // whoever runs the program.
 Error Writable(const std::string& path, const DiskFile& now);
