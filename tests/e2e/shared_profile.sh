@@ -2,9 +2,9 @@
 # The profile as people and other programs share it, through the real start-up and a real Alt+S:
 # a hand edit while the program runs, a second instance saving between two saves of the first, a
 # dangling symbolic link, a hard link, a user's 600 file with an ACL and an attribute started as
-# root, a bind-mounted file, a full disk, a writable file in a directory the user cannot write, a
-# kill at the rename and the restart, and crudini and configparser changing keys between two
-# starts. Each row checks the file's bytes, inode, owner, mode, attributes and link count
+# root, a bind-mounted file, a full disk, a refused fsync, a writable file in a directory the user
+# cannot write, a kill at the rename and the restart, and crudini and configparser changing keys
+# between two starts. Each row checks the file's bytes, inode, owner, mode, attributes and link count
 # afterwards, and the message box where one is due.
 set -euo pipefail
 program=$1
@@ -217,6 +217,25 @@ row_FullDisk() {
   no_temporaries .
 }
 
+# The file system refuses the fsync of the save (as NFS or a quota may): the box comes and the
+# old file stays whole. The program runs under strace: its pid is the one its window gives.
+row_FsyncRefusedAtTheSave() {
+  printf '%s' "$sparse" >ZYLORAN.INI
+  local before tracer
+  before=$(facts ZYLORAN.INI)
+  run_as=(strace -f -qq -o /dev/null -e trace=fsync,fdatasync -e inject=fsync,fdatasync:error=EIO)
+  launch
+  run_as=()
+  tracer=$pid
+  pid=$(xdotool getwindowpid "$frame")
+  step_and_save ZYLORAN.INI box
+  stop_program
+  wait "$tracer" 2>/dev/null || true
+  [[ "$(cat ZYLORAN.INI)" == "${sparse%$'\n'}" ]] || fail "the old file changed"
+  [[ "$(facts ZYLORAN.INI)" == "$before" ]] || fail "$(facts ZYLORAN.INI) after $before"
+  no_temporaries .
+}
+
 row_WritableFileInReadOnlyDirectory() {
   printf '%s' "$sparse" >ZYLORAN.INI
   chown "$user:$user" ZYLORAN.INI "$runtime"
@@ -311,7 +330,8 @@ PYTHON
 }
 
 rows=(HandEditWhileRunning SecondInstanceSavesBetween DanglingSymlink HardLink
-  UserFileStartedAsRoot BindMountedFile FullDisk WritableFileInReadOnlyDirectory
+  UserFileStartedAsRoot BindMountedFile FullDisk FsyncRefusedAtTheSave
+  WritableFileInReadOnlyDirectory
   KillAtRenameAndRestart CrudiniBetweenStarts ConfigparserBetweenStarts)
 for row in "${rows[@]}"; do
   mkdir -p "$work/$row" "$work/$row.runtime"
