@@ -129,7 +129,7 @@ void PrintTo(const MapRow& row, std::ostream* os) { *os << row.name; }
 class DriveRootsFromMap : public testing::TestWithParam<MapRow> {};
 
 TEST_P(DriveRootsFromMap, MapsTheLettersItNames) {
-  EXPECT_EQ(zyl::dos::DriveRootsFromMap(GetParam().map)[GetParam().drive], GetParam().root);
+  EXPECT_EQ(zyl::dos::ReadDriveMap(GetParam().map, "").roots[GetParam().drive], GetParam().root);
 }
 
 const MapRow kMapRows[] = {

@@ -362,11 +362,6 @@ DriveMap ReadDriveMap(std::string_view map, std::string_view home) {
   return result;
 }
 
-DriveRoots DriveRootsFromMap(std::string_view map) {
-  const char* home = std::getenv("HOME");
-  return ReadDriveMap(map, home != nullptr ? home : "").roots;
-}
-
 DriveRoots DriveRootsFromMounts(const std::vector<MountEntry>& mounts,
                                 const std::function<bool(const std::string&)>& hasBlocks,
                                 DriveLetters& letters) {

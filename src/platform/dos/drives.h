@@ -43,7 +43,6 @@ struct DriveMap {
   std::vector<std::string> refusals;
 };
 DriveMap ReadDriveMap(std::string_view map, std::string_view home);
-DriveRoots DriveRootsFromMap(std::string_view map);  // with $HOME for "~/"
 // The mount point each letter was given, kept for the run: a file system keeps its letter while
 // it is mounted and gets it back when mounted again, unless a new one took the letter meanwhile.
 using DriveLetters = std::array<std::string, kLastDrive + 1>;
