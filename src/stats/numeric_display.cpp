@@ -121,12 +121,14 @@ void DrawFigureLine(HPS hps, SHORT statistic, float value) {
   const LONG width = LineRightEdge() - kLineStart.x;
   constexpr int kLargestUnit = static_cast<int>(std::size(kUnits)) - 1;
   std::string text;
+  LONG textWidth = 0;
   for (int unit = 0; unit <= kLargestUnit; ++unit) {
     text = LineText(line, value, unit);
-    if (WidthOf(hps, text, text.size()) <= width) break;
+    textWidth = WidthOf(hps, text, text.size());
+    if (textWidth <= width) break;
   }
   std::size_t count = text.size();
-  while (count > 0 && WidthOf(hps, text, count) > width) --count;
+  while (count > 0 && textWidth > width) textWidth = WidthOf(hps, text, --count);
   GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(count), text.c_str());
 }
 
