@@ -2,12 +2,12 @@
 #include "stats/numeric_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <string>
 
 #include "core/state.h"
 #include "platform/gpi.h"
@@ -92,27 +92,30 @@ LONG LineRightEdge() {
   return cxClient.load(std::memory_order_relaxed) + 1;
 }
 
-LONG WidthOf(HPS hps, const std::string& text, std::size_t count) {
+LONG WidthOf(HPS hps, const char* text, std::size_t count) {
   POINTL box[TXTBOX_COUNT] = {};
-  if (GpiQueryTextBox(hps, static_cast<LONG>(count), text.c_str(), TXTBOX_COUNT, box) == FALSE) {
+  if (GpiQueryTextBox(hps, static_cast<LONG>(count), text, TXTBOX_COUNT, box) == FALSE) {
     return 0;
   }
   return box[TXTBOX_CONCAT].x;
 }
 
+// Room for the figure of any float, the largest unit and the longest suffix.
+using LineBuffer = std::array<char, kNumFormattingSize + 24>;
+
 // The figure in the given unit, its suffix after it; trailing blanks show nothing and are left
-// out.
-std::string LineText(const NumericLine& line, float value, int unit) {
-  UCHAR figure[kNumFormattingSize] = {};
+// out of the length returned.
+std::size_t WriteLineText(LineBuffer& text, const NumericLine& line, float value, int unit) {
   if (unit == 0) {
-    NumFormatting2(figure, value);
+    NumFormatting2(reinterpret_cast<UCHAR*>(text.data()), value);
   } else {
-    FormatExactly(reinterpret_cast<char*>(figure), value / std::pow(line.unitStep, unit));
+    FormatExactly(text.data(), value / std::pow(line.unitStep, unit));
   }
-  std::string text = reinterpret_cast<const char*>(figure);
-  text += kUnits[unit];
-  text += line.suffix;
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  const std::size_t figure = std::strlen(text.data());
+  std::snprintf(text.data() + figure, text.size() - figure, "%s%s", kUnits[unit], line.suffix);
+  std::size_t length = std::strlen(text.data());
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
 }
 
 // The largest unit is cut at the edge if even it is too wide.
@@ -120,16 +123,16 @@ void DrawFigureLine(HPS hps, SHORT statistic, float value) {
   const NumericLine& line = kNumericLines[statistic];
   const LONG width = LineRightEdge() - kLineStart.x;
   constexpr int kLargestUnit = static_cast<int>(std::size(kUnits)) - 1;
-  std::string text;
+  LineBuffer text{};
+  std::size_t count = 0;
   LONG textWidth = 0;
   for (int unit = 0; unit <= kLargestUnit; ++unit) {
-    text = LineText(line, value, unit);
-    textWidth = WidthOf(hps, text, text.size());
+    count = WriteLineText(text, line, value, unit);
+    textWidth = WidthOf(hps, text.data(), count);
     if (textWidth <= width) break;
   }
-  std::size_t count = text.size();
-  while (count > 0 && textWidth > width) textWidth = WidthOf(hps, text, --count);
-  GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(count), text.c_str());
+  while (count > 0 && textWidth > width) textWidth = WidthOf(hps, text.data(), --count);
+  GpiCharStringAt(hps, &kLineStart, static_cast<LONG>(count), text.data());
 }
 
 // Records the colour in force; a presentation space that is gone has none to record.
