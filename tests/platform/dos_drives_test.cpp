@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -415,6 +416,18 @@ TEST_F(DriveQueries, DriveUnmountedIsNotReadyAndTheNextKeepsItsLetter) {
   EXPECT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
   writeMounts(true);
   EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &allocation, sizeof allocation), NO_ERROR);
+}
+
+// A FIFO in the place of mountinfo is not waited on: the drives are C alone.
+TEST_F(DriveQueries, MountInfoThatIsAFifoLeavesOnlyC) {
+  fs::create_directories(dir_ / "proc" / "self");
+  ASSERT_EQ(mkfifo((dir_ / "proc" / "self" / "mountinfo").c_str(), 0600), 0);
+  zyl::testing::SetProcRoot((dir_ / "proc").string());
+
+  ULONG current = 0;
+  ULONG logical = 0;
+  ASSERT_EQ(DosQueryCurrentDisk(&current, &logical), NO_ERROR);
+  EXPECT_EQ(logical, 0b100U) << "C alone";
 }
 
 TEST_F(DriveQueries, EnvironmentMapIsReadWhenNeededAndTheTestsMapComesFirst) {
