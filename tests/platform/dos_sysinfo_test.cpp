@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos/host.h"
 #include "platform/dos/meminfo.h"
 #include "platform/testing/dos_seams.h"
 #include "temp_dir.h"
@@ -233,6 +235,17 @@ TEST_F(FakeProc, MemInfoThatIsNoPlainFileFailsAndALargeOneIsReadInPart) {
   const std::array<QWORD, 12> values = Query(rc);
   EXPECT_EQ(rc, NO_ERROR) << "200 MB file";
   EXPECT_EQ(values[QSV_TOTPHYSMEM - QSV_PAGE_SIZE], 16000 * kKiB);
+}
+
+// A host file longer than any the layer reads is read only up to the bound.
+TEST_F(FakeProc, LongHostFileIsReadUpToTheBound) {
+  const fs::path file = root_ / "long";
+  Write("long", "MemTotal: 16000 kB\n");
+  fs::resize_file(file, zyl::dos::kHostFileBound * 4);
+  const std::optional<std::string> text = zyl::dos::ReadHostFile(file.string());
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->size(), zyl::dos::kHostFileBound);
+  EXPECT_TRUE(text->starts_with("MemTotal: 16000 kB\n"));
 }
 
 TEST_F(FakeProc, RangeAndBufferAreChecked) {
