@@ -48,6 +48,15 @@ class DisplaysTest : public zyl::testing::FrameFixture {
 
   std::vector<LONG> Line() { return Snapshot(frame_, kLineArea); }
 
+  // The figure and fraction of a memory statistic, 0 resident to 3 to allocate.
+  static void SetMemoryFigure(SHORT statistic, float figure, float fraction) {
+    float* const figures[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
+    float* const fractions[] = {&AmountResGraphSize, &AmountFreeGraphSize, &AmountAvailGraphSize,
+                                &AmountAllocGraphSize};
+    *figures[statistic] = figure;
+    *fractions[statistic] = fraction;
+  }
+
   zyl::testing::FakeHost host_;
 };
 
@@ -71,11 +80,7 @@ class NumericLineTest : public DisplaysTest, public ::testing::WithParamInterfac
 
 TEST_P(NumericLineTest, LineInItsLevelColourCutAtItsCount) {
   const LineRow& row = GetParam();
-  float* const figure[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
-  float* const fraction[] = {&AmountResGraphSize, &AmountFreeGraphSize, &AmountAvailGraphSize,
-                             &AmountAllocGraphSize};
-  *figure[row.statistic] = row.figure;
-  *fraction[row.statistic] = row.fraction;
+  SetMemoryFigure(row.statistic, row.figure, row.fraction);
   DrawOnClearedArea([&](HPS hps) { DrawNumericStatistic(hps, row.statistic); });
   const std::vector<LONG> shown = Line();
   EXPECT_EQ(shown, ReferenceText(row.color, kLineStart, row.drawn, kLineArea));
@@ -108,11 +113,7 @@ class LargeFigureTest : public DisplaysTest,
 
 TEST_P(LargeFigureTest, FigureInTheUnitThatKeepsTheSuffix) {
   const LargeFigureRow& row = GetParam();
-  float* const figure[] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc};
-  float* const fraction[] = {&AmountResGraphSize, &AmountFreeGraphSize, &AmountAvailGraphSize,
-                             &AmountAllocGraphSize};
-  *figure[row.statistic] = row.figure;
-  *fraction[row.statistic] = 1.0F;
+  SetMemoryFigure(row.statistic, row.figure, 1.0F);
   StatsBoth = row.both;
   DrawOnClearedArea([&](HPS hps) { DrawNumericStatistic(hps, row.statistic); });
   StatsBoth = FALSE;
