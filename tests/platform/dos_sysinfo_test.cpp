@@ -329,10 +329,13 @@ struct CgroupRow {
 
 void PrintTo(const CgroupRow& row, std::ostream* os) { *os << row.name; }
 
+// The cgroup v2 hierarchy mounted at <test root>/cg.
+constexpr const char* kCgroup2Mount = "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n";
+
 const CgroupRow kCgroupRows[] = {
     {"V2LimitAboveTheProcess",
      "0::/user.slice/app.scope\n",
-     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     kCgroup2Mount,
      {{"cg/user.slice/memory.max", "536870912\n"},
       {"cg/user.slice/memory.current", "36870912\n"},
       {"cg/user.slice/app.scope/memory.max", "max\n"},
@@ -340,7 +343,7 @@ const CgroupRow kCgroupRows[] = {
      500000000},
     {"V2TheLeastOfTwoLevels",
      "0::/a/b\n",
-     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     kCgroup2Mount,
      {{"cg/a/memory.max", "9000\n"},
       {"cg/a/memory.current", "1000\n"},
       {"cg/a/b/memory.max", "7000\n"},
@@ -348,12 +351,12 @@ const CgroupRow kCgroupRows[] = {
      500},
     {"V2UsageAboveLimitLeavesNothing",
      "0::/a\n",
-     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     kCgroup2Mount,
      {{"cg/a/memory.max", "4096\n"}, {"cg/a/memory.current", "8192\n"}},
      0},
     {"V2NoLimitAnywhere",
      "0::/a\n",
-     "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n",
+     kCgroup2Mount,
      {{"cg/a/memory.max", "max\n"}, {"cg/a/memory.current", "8192\n"}},
      std::nullopt},
     {"V1MemoryController",
@@ -366,7 +369,7 @@ const CgroupRow kCgroupRows[] = {
      "30 1 0:26 /docker/abc %s/cg rw - cgroup2 cgroup2 rw\n",
      {{"cg/memory.max", "2000000\n"}, {"cg/memory.current", "500000\n"}},
      1500000},
-    {"NoCgroupFile", nullptr, "30 1 0:26 / %s/cg rw - cgroup2 cgroup2 rw\n", {}, std::nullopt},
+    {"NoCgroupFile", nullptr, kCgroup2Mount, {}, std::nullopt},
 };
 
 class CgroupLimits : public FakeProc, public testing::WithParamInterface<CgroupRow> {};
