@@ -33,9 +33,6 @@ namespace zyl::dlg {
 namespace {
 
 constexpr const char* kDefaultDialogFont = "10.System Proportional";
-// Room left for the window manager's title bar and border when a dialog is kept on the screen.
-constexpr int kTitleAllowance = 32;
-constexpr int kFrameAllowance = 4;
 // How long a new dialog may take to reach the screen before its procedure goes on regardless.
 constexpr qint64 kExposeWaitMs = 1000;
 
@@ -145,8 +142,7 @@ QRect KeptOnScreen(QRect rect) {
   QScreen* screen = QGuiApplication::screenAt(rect.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return rect;
-  const QRect area = win::WorkArea(screen).adjusted(kFrameAllowance, kTitleAllowance,
-                                                    -kFrameAllowance, -kFrameAllowance);
+  const QRect area = win::RoomForDecoratedWindow(win::WorkArea(screen));
   const int right = std::max(area.left(), area.right() - rect.width() + 1);
   const int bottom = std::max(area.top(), area.bottom() - rect.height() + 1);
   rect.moveTo(std::clamp(rect.left(), area.left(), right),

@@ -19,10 +19,8 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 440;
 constexpr int kPageMargin = 12;
 constexpr char kPanelScheme[] = "panel";
-// Room between the main window and the help window, and for the window manager's decoration.
+// Room between the main window's decoration and the help window's.
 constexpr int kGap = 8;
-constexpr int kTitleAllowance = 32;
-constexpr int kFrameAllowance = 4;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -39,10 +37,9 @@ QString EscapeLinkText(QString text) {
 }  // namespace
 
 QRect PlaceBeside(const QRect& frame, QSize size, const QRect& area) {
-  const QRect room =
-      area.adjusted(kFrameAllowance, kTitleAllowance, -kFrameAllowance, -kFrameAllowance);
-  const int right = frame.right() + 1 + kGap + kFrameAllowance;
-  const int left = frame.left() - kGap - kFrameAllowance - size.width();
+  const QRect room = win::RoomForDecoratedWindow(area);
+  const int right = frame.right() + 1 + kGap + win::kFrameAllowance;
+  const int left = frame.left() - kGap - win::kFrameAllowance - size.width();
   int x = right;
   if (right + size.width() - 1 > room.right() && left >= room.left()) x = left;
   x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));

@@ -26,6 +26,15 @@ bool HasWindowManager();
 // where it publishes one, otherwise the screen less the struts that dock windows reserve.
 QRect WorkArea(const QScreen* screen);
 
+// Room a window manager's decoration takes beside a window: its title bar above, its border on
+// every side.
+constexpr int kTitleAllowance = 32;
+constexpr int kFrameAllowance = 4;
+// Where a decorated window's own rectangle may lie in a work area, its decoration still inside.
+inline QRect RoomForDecoratedWindow(const QRect& workArea) {
+  return workArea.adjusted(kFrameAllowance, kTitleAllowance, -kFrameAllowance, -kFrameAllowance);
+}
+
 // Whether the window manager offers to move the window (on X, as its allowed actions say; with
 // none said, it may). Some leave a frame that draws its own decoration to move itself.
 bool WindowManagerMoves(const QWidget* window);
