@@ -63,6 +63,13 @@ void CallHook(void (*zyl::dos::RunHooks::*hook)()) {
   if (hooks != nullptr && hooks->*hook != nullptr) (hooks->*hook)();
 }
 
+// A run's body between the hooks a higher service set around it.
+void RunWithHooks(const Run& run) {
+  CallHook(&zyl::dos::RunHooks::starts);
+  run.body(run.param);
+  CallHook(&zyl::dos::RunHooks::ends);
+}
+
 thread_local HostThread* currentHost = nullptr;
 // Set on the window thread while it dispatches ticks due together: the host threads given runs
 // meanwhile are woken once it waits, so the runs of one moment share a host thread.
@@ -135,9 +142,7 @@ class ThreadPool {
     while (!collected.empty()) {
       const Run run = collected.front();
       collected.pop_front();
-      CallHook(&zyl::dos::RunHooks::starts);
-      run.body(run.param);
-      CallHook(&zyl::dos::RunHooks::ends);
+      RunWithHooks(run);
       EndRun();
     }
   }
@@ -171,9 +176,7 @@ class ThreadPool {
       host->wake.wait(lock, [host] { return host->run.has_value(); });
       const Run run = *host->run;
       lock.unlock();
-      CallHook(&zyl::dos::RunHooks::starts);
-      run.body(run.param);
-      CallHook(&zyl::dos::RunHooks::ends);
+      RunWithHooks(run);
       lock.lock();
       host->run.reset();
       host->runWaits = false;
