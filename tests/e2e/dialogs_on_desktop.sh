@@ -104,9 +104,7 @@ for wm in openbox xfwm4 i3; do
   check_page_stays
   check_keys_stay
   check_help
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=
+  end_program
   stop_wm
   stop_x
 done

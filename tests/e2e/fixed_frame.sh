@@ -28,12 +28,6 @@ has_size() {  # width height
   ((w == $1 && h == $2))
 }
 
-stop_program() {
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=
-}
-
 # The clock's seconds tick in between two pictures: that line of the client may differ, no other.
 same_but_clock() {  # before after
   local top height
@@ -94,13 +88,13 @@ run_under() {  # window-manager
   fi
   check_kept "$1" 260 111
   [[ "$1" != i3 ]] || check_icon_instead
-  stop_program
+  end_program
   printf '[Zyloran]\nAboutActive:=0\\0\nPlanetsOn=0\nStatsOn=0\nTitleBarHidden=1\n' >ZYLORAN.INI
   printf 'UnHideOnExit:=0\\0\nStatsBoth:=1\\0\n' >>ZYLORAN.INI
   start_program
   within_5s has_size 309 66 || fail "$1: the hidden frame starts at $(geometry "$frame")"
   check_kept "$1" 309 66
-  stop_program
+  end_program
   stop_wm
   stop_x
 }

@@ -48,6 +48,13 @@ start_program() {
   frame=$(wait_window '^Zyloran v1.2$')
 }
 
+# Ends the program ($pid), if it still runs, and waits for it.
+end_program() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
 # Sends a key to a window as a user would: focus it, then type.
 key_to() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
