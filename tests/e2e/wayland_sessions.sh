@@ -122,9 +122,7 @@ print(found)
 sys.exit(0 if found == (True, 260, 111) else 1)' <<<"$tree" >"$home/found" ||
     fail "sway: the frame is not floating at 260 x 111: $(cat "$home/found")"
   echo "sway: the frame floats at 260 x 111"
-  kill "$wm_pid" 2>/dev/null || true
-  wait "$wm_pid" 2>/dev/null || true
-  wm_pid=
+  stop_wm
 }
 
 weston_session
