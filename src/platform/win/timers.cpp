@@ -149,11 +149,12 @@ class TimerService {
  private:
   [[noreturn]] void ServeTicks() {
     servingThread_ = std::this_thread::get_id();
+    std::vector<TimerKey> due;
     for (;;) {
       std::uint64_t expirations = 0;
       if (read(tickFd_, &expirations, sizeof expirations) < 0) continue;
       serving_.store(true, std::memory_order_relaxed);
-      const std::vector<TimerKey> due = TakeDue();
+      TakeDue(due);
       if (!due.empty() && !DispatchBorrowed(due)) Post(due);
       serving_.store(false, std::memory_order_relaxed);
       std::lock_guard lock(mutex_);
@@ -163,21 +164,23 @@ class TimerService {
 
   // Ticks come due while the serving thread is held up in a run: they go to the window thread.
   [[noreturn]] void StandIn() {
+    std::vector<TimerKey> due;
     for (;;) {
       std::uint64_t expirations = 0;
       if (read(standInFd_, &expirations, sizeof expirations) < 0) continue;
       if (!serving_.load(std::memory_order_relaxed)) continue;
-      const std::vector<TimerKey> due = TakeDue();
+      TakeDue(due);
       if (!due.empty()) Post(due);
       std::lock_guard lock(mutex_);
       if (standInArmed_) ArmFd(standInFd_, Earliest());
     }
   }
 
-  // The timers due now, each scheduled for its next tick, in the order of their keys.
-  std::vector<TimerKey> TakeDue() {
+  // The timers due now, each scheduled for its next tick, in the order of their keys; `due` keeps
+  // its room from one tick to the next.
+  void TakeDue(std::vector<TimerKey>& due) {
     const Now now;
-    std::vector<TimerKey> due;
+    due.clear();
     std::lock_guard lock(mutex_);
     for (auto& [key, timer] : timers_) {
       if (!IsDue(timer, now)) {
@@ -188,7 +191,6 @@ class TimerService {
       ScheduleNext(timer, now);
     }
     Arm();
-    return due;
   }
 
   bool Running(const TimerKey& key) {
