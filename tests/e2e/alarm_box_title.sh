@@ -23,10 +23,10 @@ for _ in $(seq 70); do
   [[ -n "$box" ]] && break
   sleep 1
 done
-[[ -n "$box" ]] || { echo "the alarm did not ring"; exit 1; }
+[[ -n "$box" ]] || fail "the alarm did not ring"
 sleep 0.5
 title=$(xprop -id "$box" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
 title_w=$(convert -font DejaVu-Sans-Bold -pointsize 8 -density 96 label:"$title" -format '%w' info:)
 read -r _ _ w _ < <(geometry "$box")
 echo "the alarm box is $w pixels wide; its title \"$title\" needs $title_w and the buttons $title_bar_buttons"
-((w >= title_w + title_bar_buttons)) || { echo "the box cuts its title"; exit 1; }
+((w >= title_w + title_bar_buttons)) || fail "the box cuts its title"
