@@ -153,10 +153,8 @@ class TimerService {
     for (;;) {
       std::uint64_t expirations = 0;
       if (read(tickFd_, &expirations, sizeof expirations) < 0) continue;
-      serving_.store(true, std::memory_order_relaxed);
       TakeDue(due);
       if (!due.empty() && !DispatchBorrowed(due)) Post(due);
-      serving_.store(false, std::memory_order_relaxed);
       std::lock_guard lock(mutex_);
       if (std::exchange(standInArmed_, false)) ArmFd(standInFd_, Steady::time_point::max());
     }
@@ -167,13 +165,18 @@ class TimerService {
     std::vector<TimerKey> due;
     for (;;) {
       std::uint64_t expirations = 0;
-      if (read(standInFd_, &expirations, sizeof expirations) < 0) continue;
-      if (!serving_.load(std::memory_order_relaxed)) continue;
+      if (read(standInFd_, &expirations, sizeof expirations) < 0 || !StandingIn()) continue;
       TakeDue(due);
       if (!due.empty()) Post(due);
       std::lock_guard lock(mutex_);
       if (standInArmed_) ArmFd(standInFd_, Earliest());
     }
+  }
+
+  // A tick the stand-in's timer gave after the serving thread came back from its runs is stale.
+  bool StandingIn() {
+    std::lock_guard lock(mutex_);
+    return standInArmed_;
   }
 
   // The timers due now, each scheduled for its next tick, in the order of their keys; `due` keeps
@@ -246,8 +249,7 @@ class TimerService {
   std::map<TimerKey, Timer> timers_;
   const int tickFd_;
   const int standInFd_;
-  bool standInArmed_ = false;
-  std::atomic<bool> serving_{false};
+  bool standInArmed_ = false;  // while the serving thread is in runs that may block
   std::atomic<std::thread::id> servingThread_;
 };
 
