@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/dos/threads.h"
 #include "platform/gpi.h"
 #include "win_fixture.h"
 
@@ -28,6 +29,9 @@ struct Seen {
   std::atomic<std::uintptr_t> lastNudge{0};
   int quitAfter = 0;
   bool echo = false;
+  bool blockOnce = false;  // the first run a borrowed tick starts blocks for a while
+  std::atomic<bool> blocked{false};
+  std::atomic<int> ticksWhileBlocked{-1};
   std::atomic<BOOL> runDone{TRUE};
   HWND client = NULLHANDLE;
 };
@@ -44,6 +48,16 @@ void DrawRun(ULONG color) {
 }
 
 constexpr auto kTickPeriod = std::chrono::milliseconds(20);
+constexpr auto kBlockedFor = kTickPeriod * 15;
+
+// A run that calls something that may block, as a tone or a slow file system holds it up.
+void BlockingRun(ULONG) {
+  const int before = seen->ticks.load();
+  zyl::dos::RunMayBlock();
+  std::this_thread::sleep_for(kBlockedFor);
+  seen->ticksWhileBlocked.store(seen->ticks.load() - before);
+  seen->runDone.store(TRUE, std::memory_order_release);
+}
 
 void OnTick(HWND hwnd) {
   const int tick = seen->ticks.fetch_add(1) + 1;
@@ -62,10 +76,14 @@ void OnTick(HWND hwnd) {
   if (seen->runDone.load(std::memory_order_acquire) == TRUE) {
     seen->runDone.store(FALSE, std::memory_order_relaxed);
     TID tid = 0;
-    if (DosCreateThread(&tid, DrawRun, static_cast<ULONG>(tick), 0, 8192) != NO_ERROR) {
+    const PFNTHREAD body =
+        seen->blockOnce && borrowed && !seen->blocked.exchange(true) ? BlockingRun : DrawRun;
+    if (DosCreateThread(&tid, body, static_cast<ULONG>(tick), 0, 8192) != NO_ERROR) {
       seen->runDone.store(TRUE, std::memory_order_relaxed);
     }
   }
+  // A run that blocked ends the loop once it is over.
+  if (seen->ticksWhileBlocked.load() >= 0 && tick < seen->quitAfter) seen->quitAfter = tick;
   if (tick == seen->quitAfter) WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
 }
 
@@ -154,6 +172,18 @@ TEST_F(BorrowedTickTest, NeverOvertakesAMessagePostedBeforeItNorRunsBesideTheWin
   EXPECT_EQ(seen->overlaps.load(), 0);
   EXPECT_GT(seen->borrowed.load(), 0) << "no tick was dispatched off the window thread";
   EXPECT_LT(seen->borrowed.load(), seen->ticks.load()) << "the first tick shows the loop's way";
+}
+
+// The serving thread runs the runs of the ticks it dispatched: while one of them blocks, the
+// ticks keep coming all the same.
+TEST_F(BorrowedTickTest, TicksGoOnWhileARunOfABorrowedTickBlocks) {
+  seen->blockOnce = true;
+  seen->quitAfter = 500;
+  ASSERT_NE(WinStartTimer(hab_, client_, 666, kTickPeriod.count()), 0U);
+  RunLoopWithTraffic(std::chrono::microseconds(700));
+  WinStopTimer(hab_, client_, 666);
+  ASSERT_TRUE(seen->blocked.load()) << "no borrowed tick started a run";
+  EXPECT_GE(seen->ticksWhileBlocked.load(), 5);
 }
 
 // Many timers out of step with one another, so that ticks come while the window thread wakes
