@@ -70,6 +70,11 @@ class Waker : public QObject {
   // so a tick may be dispatched without it. A tick taken and not dispatched ends that.
   bool loopDispatchesTicks = false;
   std::optional<PostedMessage> tickTaken;
+  // The next tick the loop takes shows afresh whether it dispatches them.
+  void ForgetLoopDispatch() {
+    loopDispatchesTicks = false;
+    tickTaken.reset();
+  }
 
  private:
   void Woken() {
@@ -265,11 +270,8 @@ void ClearQueue() {
     queue().messages.clear();
     queue().quitTakenByNestedLoop = false;
   }
-  // The next loop shows afresh whether it dispatches the ticks it takes.
   Waker* w = CurrentWaker();
-  if (w == nullptr || !IsWindowThread()) return;
-  w->loopDispatchesTicks = false;
-  w->tickTaken.reset();
+  if (w != nullptr && IsWindowThread()) w->ForgetLoopDispatch();
 }
 
 void DispatchQueued() {
@@ -422,10 +424,7 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG) {
   zyl::win::EndPointerOverride();
   zyl::win::PostedMessage message{};
   zyl::win::Waker* waker = zyl::win::CurrentWaker();
-  if (waker != nullptr && waker->tickTaken) {
-    waker->loopDispatchesTicks = false;
-    waker->tickTaken.reset();
-  }
+  if (waker != nullptr && waker->tickTaken) waker->ForgetLoopDispatch();
   if (zyl::win::TakeQuitLeftByNestedLoop()) message.msg = WM_QUIT;
   while (message.msg != WM_QUIT && !zyl::win::TakeFromQueue(&message)) {
     if (waker != nullptr) waker->mainLoopWaiting = true;
