@@ -141,7 +141,7 @@ check_the_check
 old=0
 new=0
 for round in $(seq "$rounds"); do
-  before=$((101 + round % 75))
+  before=$((101 + round % (last_planet - 100)))
   sparse "$before" >ZYLORAN.INI
   run_program
   key_to "$frame" Up
