@@ -2,7 +2,6 @@
 // over a field of stars.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "core/state.h"
 #include "planets/catalogue.h"
 #include "platform/help/help_file.h"
+#include "shipped_help.h"
 
 namespace {
 
@@ -40,9 +40,8 @@ std::set<std::string> NamesListedAfter(const std::string& text, const std::strin
 }
 
 TEST(StarsHelp, NamesEveryPlanetNeverShownOverStarsAndNoOther) {
-  const char* source = std::getenv("ZYL_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "CTest sets ZYL_SOURCE_DIR to the source tree";
-  const std::vector<std::filesystem::path> dirs{std::filesystem::path(source) / "help"};
+  ASSERT_FALSE(ShippedHelpDir().empty()) << "CTest sets ZYL_SOURCE_DIR to the source tree";
+  const std::vector<std::filesystem::path> dirs{ShippedHelpDir()};
   const zyl::help::LoadedHelpFile loaded = zyl::help::LoadHelpFile("ZYLORAN.HLP", dirs);
   const zyl::help::Panel* panel = loaded.file.Find(kStarsPanel);
   ASSERT_NE(panel, nullptr);

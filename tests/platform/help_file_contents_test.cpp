@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,6 +14,7 @@
 #include "platform/help/help_file.h"
 #include "platform/resources.h"
 #include "platform/win.h"
+#include "shipped_help.h"
 
 namespace {
 
@@ -25,9 +25,8 @@ constexpr USHORT kDirectPanels[] = {11407, 11408};
 class ShippedHelpFileTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* source = std::getenv("ZYL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "CTest sets ZYL_SOURCE_DIR to the source tree";
-    const std::vector<std::filesystem::path> dirs{std::filesystem::path(source) / "help"};
+    ASSERT_FALSE(ShippedHelpDir().empty()) << "CTest sets ZYL_SOURCE_DIR to the source tree";
+    const std::vector<std::filesystem::path> dirs{ShippedHelpDir()};
     loaded_ = new zyl::help::LoadedHelpFile(zyl::help::LoadHelpFile("ZYLORAN.HLP", dirs));
   }
   static void TearDownTestSuite() {

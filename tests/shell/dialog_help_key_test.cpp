@@ -11,6 +11,7 @@
 #include "platform/help.h"
 #include "platform/testing/help_seams.h"
 #include "shell/help.h"
+#include "shipped_help.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ constexpr USHORT ID_MORE_PLANETS_2 = 1234;
 class DialogHelpKeyTest : public MainWindowTest {
  protected:
   void BeforeCreate() override {
-    const char* source = std::getenv("ZYL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "CTest sets ZYL_SOURCE_DIR to the source tree";
-    setenv("HELP", (std::filesystem::path(source) / "help").c_str(), 1);  // NOLINT
+    ASSERT_FALSE(ShippedHelpDir().empty()) << "CTest sets ZYL_SOURCE_DIR to the source tree";
+    setenv("HELP", ShippedHelpDir().c_str(), 1);  // NOLINT
     AboutOn = 0;
   }
   void SetUp() override {

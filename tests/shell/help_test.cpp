@@ -16,6 +16,7 @@
 #include "platform/testing/help_seams.h"
 #include "platform/win/help_hook.h"
 #include "platform/win/window_object.h"
+#include "shipped_help.h"
 #include "temp_dir.h"
 
 namespace {
@@ -24,11 +25,6 @@ constexpr char kLoadFailed[] = "Failed to load help manager.";
 constexpr char kDisplayFailed[] = "Failed to display help panel.";
 constexpr char kHelpError[] = "The on-line help system has encountered an error...";
 constexpr USHORT ID_INTERNET_INFO = 1235;
-
-std::filesystem::path ShippedHelpDir() {
-  const char* source = std::getenv("ZYL_SOURCE_DIR");
-  return source != nullptr ? std::filesystem::path(source) / "help" : std::filesystem::path();
-}
 
 // Help is looked for along HELP only: the test binary has no help file beside it.
 class HelpTest : public MainWindowTest {
